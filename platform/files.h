@@ -1,0 +1,32 @@
+// Game file names: "\" separated, matched per component without regard to
+// case, relative to the working folder.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quill {
+
+// Turns a name as the game spells it into a host path. Existing components
+// are matched case-insensitively; the rest are kept as spelled.
+std::string ResolvePath(const std::string& gameName);
+bool FileExists(const std::string& gameName);
+bool DirectoryExists(const std::string& gameName);
+
+enum class ReadResult { Ok, Missing, WrongSize, IoError };
+
+// Reads exactly size bytes; a file of any other length is WrongSize and the
+// buffer is left untouched.
+ReadResult ReadExact(const std::string& gameName, void* buffer, size_t size);
+// Reads the whole file (for text and records of variable use).
+bool ReadAll(const std::string& gameName, std::vector<uint8_t>& out);
+
+// Replaces the file atomically (temporary file in the same folder, then
+// rename). False with a reason on failure; the old file is kept then.
+bool WriteAtomic(const std::string& gameName, const void* data, size_t size, std::string* error = nullptr);
+
+// Free bytes on the drive of the working folder.
+uint64_t FreeSpace();
+
+}  // namespace quill

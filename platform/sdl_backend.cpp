@@ -1,0 +1,341 @@
+// The real program's backend: SDL2 window and renderer, SDL2_mixer sound.
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/surface.h"
+#include "platform/vk.h"
+
+namespace quill {
+
+namespace {
+
+SDL_Scancode ScancodeOf(int key) {
+  if (key >= 'A' && key <= 'Z') return static_cast<SDL_Scancode>(SDL_SCANCODE_A + (key - 'A'));
+  if (key >= '1' && key <= '9') return static_cast<SDL_Scancode>(SDL_SCANCODE_1 + (key - '1'));
+  if (key == '0') return SDL_SCANCODE_0;
+  if (key >= vk::F1 && key <= vk::F12) return static_cast<SDL_Scancode>(SDL_SCANCODE_F1 + (key - vk::F1));
+  switch (key) {
+    case vk::Back: return SDL_SCANCODE_BACKSPACE;
+    case vk::Tab: return SDL_SCANCODE_TAB;
+    case vk::Return: return SDL_SCANCODE_RETURN;
+    case vk::Escape: return SDL_SCANCODE_ESCAPE;
+    case vk::Space: return SDL_SCANCODE_SPACE;
+    case vk::Prior: return SDL_SCANCODE_PAGEUP;
+    case vk::Next: return SDL_SCANCODE_PAGEDOWN;
+    case vk::End: return SDL_SCANCODE_END;
+    case vk::Home: return SDL_SCANCODE_HOME;
+    case vk::Left: return SDL_SCANCODE_LEFT;
+    case vk::Up: return SDL_SCANCODE_UP;
+    case vk::Right: return SDL_SCANCODE_RIGHT;
+    case vk::Down: return SDL_SCANCODE_DOWN;
+    case vk::Insert: return SDL_SCANCODE_INSERT;
+    case vk::Delete: return SDL_SCANCODE_DELETE;
+    case vk::Numpad0: return SDL_SCANCODE_KP_0;
+    case 0x61: return SDL_SCANCODE_KP_1;
+    case vk::Numpad2: return SDL_SCANCODE_KP_2;
+    case 0x63: return SDL_SCANCODE_KP_3;
+    case vk::Numpad4: return SDL_SCANCODE_KP_4;
+    case 0x65: return SDL_SCANCODE_KP_5;
+    case vk::Numpad6: return SDL_SCANCODE_KP_6;
+    case 0x67: return SDL_SCANCODE_KP_7;
+    case vk::Numpad8: return SDL_SCANCODE_KP_8;
+    case 0x69: return SDL_SCANCODE_KP_9;
+    case vk::LShift: return SDL_SCANCODE_LSHIFT;
+    case vk::RShift: return SDL_SCANCODE_RSHIFT;
+    case vk::Control: return SDL_SCANCODE_LCTRL;
+    case vk::Menu: return SDL_SCANCODE_LALT;
+    case 0xBC: return SDL_SCANCODE_COMMA;
+    case 0xBE: return SDL_SCANCODE_PERIOD;
+    case 0xBF: return SDL_SCANCODE_SLASH;
+    case 0xBA: return SDL_SCANCODE_SEMICOLON;
+    case 0xBD: return SDL_SCANCODE_MINUS;
+    default: return SDL_SCANCODE_UNKNOWN;
+  }
+}
+
+const char* const kSoundFonts[] = {"/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf2/default-GM.sf2",
+                                   "/usr/share/sounds/sf2/TimGM6mb.sf2"};
+
+Uint32 g_musicEvent = 0;
+
+void OnMusicFinished() {
+  SDL_Event e{};
+  e.type = g_musicEvent;
+  SDL_PushEvent(&e);
+}
+
+class SdlBackend : public Backend {
+ public:
+  SdlBackend() {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
+      std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) std::fprintf(stderr, "no joystick support: %s\n", SDL_GetError());
+    g_musicEvent = SDL_RegisterEvents(1);
+    OpenAudio();
+  }
+
+  ~SdlBackend() override {
+    if (music_) Mix_FreeMusic(music_);
+    for (auto& [id, chunk] : waves_) Mix_FreeChunk(chunk);
+    if (audioOpen_) Mix_CloseAudio();
+    if (joy_) SDL_JoystickClose(joy_);
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+  }
+
+  bool AskYesNo(const std::string& title, const std::string& question) override {
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
+    };
+    SDL_MessageBoxData data{};
+    data.flags = SDL_MESSAGEBOX_INFORMATION;
+    data.window = window_;
+    data.title = title.c_str();
+    data.message = question.c_str();
+    data.numbuttons = 2;
+    data.buttons = buttons;
+    int hit = 0;
+    if (SDL_ShowMessageBox(&data, &hit) != 0) return false;
+    return hit == 1;
+  }
+
+  void ShowError(const std::string& title, const std::string& message) override {
+    std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), window_);
+  }
+
+  void ShowInfo(const std::string& title, const std::string& message) override {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(), window_);
+  }
+
+  void SetDisplayMode(bool fullScreen) override {
+    if (!window_) {
+      window_ = SDL_CreateWindow("Quillmire16", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
+                                 fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+      if (!window_) {
+        std::fprintf(stderr, "cannot open the window: %s\n", SDL_GetError());
+        std::exit(1);
+      }
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+      if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+      if (!renderer_) {
+        std::fprintf(stderr, "cannot create a renderer: %s\n", SDL_GetError());
+        std::exit(1);
+      }
+      SDL_RenderSetLogicalSize(renderer_, 640, 480);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, 640, 480);
+    } else {
+      SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    }
+    SDL_DisableScreenSaver();
+  }
+
+  void Present(const TDDDDSurface& screen) override {
+    if (!renderer_ || !texture_) return;
+    SDL_UpdateTexture(texture_, nullptr, screen.Pixels().data(), screen.PitchBytes());
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+  }
+
+  void ShowCursor(bool show) override { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+
+  void Handle(const SDL_Event& e) {
+    if (e.type == SDL_QUIT) {
+      close_ = true;
+    } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) {
+      close_ = true;
+    } else if (e.type == SDL_JOYDEVICEADDED && !joy_) {
+      joy_ = SDL_JoystickOpen(e.jdevice.which);
+    } else if (e.type == SDL_JOYDEVICEREMOVED && joy_ && SDL_JoystickInstanceID(joy_) == e.jdevice.which) {
+      SDL_JoystickClose(joy_);
+      joy_ = nullptr;
+    } else if (g_musicEvent != 0 && e.type == g_musicEvent) {
+      musicFinished_ = true;
+    }
+  }
+
+  void PumpEvents() override {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) Handle(e);
+  }
+
+  void WaitEvent(int timeoutMs) override {
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, timeoutMs)) Handle(e);
+    PumpEvents();
+  }
+
+  bool CloseRequested() override { return close_; }
+
+  bool KeyDown(int virtualKey) override {
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    if (virtualKey == vk::Shift) return keys[SDL_SCANCODE_LSHIFT] || keys[SDL_SCANCODE_RSHIFT];
+    const SDL_Scancode sc = ScancodeOf(virtualKey);
+    return sc != SDL_SCANCODE_UNKNOWN && keys[sc];
+  }
+
+  JoyState ReadJoystick() override {
+    JoyState s;
+    if (!joy_) return s;
+    SDL_JoystickUpdate();
+    const int dead = 12000;
+    const int ax = SDL_JoystickNumAxes(joy_) > 0 ? SDL_JoystickGetAxis(joy_, 0) : 0;
+    const int ay = SDL_JoystickNumAxes(joy_) > 1 ? SDL_JoystickGetAxis(joy_, 1) : 0;
+    s.X = ax < -dead ? -1 : (ax > dead ? 1 : 0);
+    s.Y = ay < -dead ? -1 : (ay > dead ? 1 : 0);
+    if (SDL_JoystickNumHats(joy_) > 0) {
+      const Uint8 hat = SDL_JoystickGetHat(joy_, 0);
+      if (hat & SDL_HAT_LEFT) s.X = -1;
+      if (hat & SDL_HAT_RIGHT) s.X = 1;
+      if (hat & SDL_HAT_UP) s.Y = -1;
+      if (hat & SDL_HAT_DOWN) s.Y = 1;
+    }
+    for (int i = 0; i < 4 && i < SDL_JoystickNumButtons(joy_); ++i) s.Buttons[i] = SDL_JoystickGetButton(joy_, i) != 0;
+    return s;
+  }
+
+  uint32_t Ticks() override { return SDL_GetTicks(); }
+
+  void WaitUntil(uint32_t deadline) override {
+    // Sleep most of the way, then spin: keeps the frame cadence exact.
+    for (;;) {
+      const int32_t left = static_cast<int32_t>(deadline - SDL_GetTicks());
+      if (left <= 0) return;
+      if (left > 2) SDL_Delay(static_cast<Uint32>(left - 2));
+    }
+  }
+
+  void OpenAudio() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      std::fprintf(stderr, "no audio: %s (playing silently)\n", SDL_GetError());
+      return;
+    }
+    Mix_Init(MIX_INIT_MP3 | MIX_INIT_MID);
+    for (const char* sf : kSoundFonts) {
+      if (FILE* f = std::fopen(sf, "rb")) {
+        std::fclose(f);
+        soundFont_ = sf;
+        break;
+      }
+    }
+    if (!soundFont_.empty()) Mix_SetSoundFonts(soundFont_.c_str());
+    if (Mix_OpenAudio(22050, AUDIO_S16SYS, 1, 1024) != 0) {
+      std::fprintf(stderr, "cannot open audio: %s (playing silently)\n", Mix_GetError());
+      return;
+    }
+    audioOpen_ = true;
+    Mix_AllocateChannels(9);
+    Mix_HookMusicFinished(OnMusicFinished);
+  }
+
+  int WaveLoad(const std::string& path) override {
+    if (!audioOpen_) {
+      FILE* f = std::fopen(path.c_str(), "rb");
+      if (!f) return -1;
+      std::fclose(f);
+      return nextWave_++;  // silent, but loaded as far as the game knows
+    }
+    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    if (!chunk) return -1;
+    const int id = nextWave_++;
+    waves_[id] = chunk;
+    return id;
+  }
+
+  void WaveFree(int wave) override {
+    auto it = waves_.find(wave);
+    if (it == waves_.end()) return;
+    for (int ch = 0; ch < 9; ++ch)
+      if (Mix_GetChunk(ch) == it->second) Mix_HaltChannel(ch);
+    Mix_FreeChunk(it->second);
+    waves_.erase(it);
+  }
+
+  void ChannelPlay(int channel, int wave, bool loop, int volumeHundredthsDb) override {
+    if (!audioOpen_) return;
+    auto it = waves_.find(wave);
+    if (it == waves_.end()) return;
+    const double db = -static_cast<double>(volumeHundredthsDb) / 100.0;
+    int vol = static_cast<int>(std::lround(128.0 * std::pow(10.0, -db / 20.0)));
+    vol = vol < 0 ? 0 : (vol > 128 ? 128 : vol);
+    Mix_Volume(channel, vol);
+    Mix_PlayChannel(channel, it->second, loop ? -1 : 0);
+  }
+
+  void ChannelStop(int channel) override {
+    if (audioOpen_) Mix_HaltChannel(channel);
+  }
+
+  bool MidiAvailable() override {
+    if (!audioOpen_ || soundFont_.empty()) return false;
+    for (int i = 0; i < Mix_GetNumMusicDecoders(); ++i) {
+      const std::string name = Mix_GetMusicDecoder(i);
+      if (name == "MIDI" || name == "FLUIDSYNTH" || name == "TIMIDITY") return true;
+    }
+    return false;
+  }
+
+  bool MusicLoad(const std::string& path) override {
+    MusicFree();
+    if (!audioOpen_) return false;
+    music_ = Mix_LoadMUS(path.c_str());
+    return music_ != nullptr;
+  }
+
+  bool MusicPlay(bool loop) override {
+    if (!music_) return false;
+    Mix_VolumeMusic(MIX_MAX_VOLUME);
+    return Mix_PlayMusic(music_, loop ? -1 : 0) == 0;
+  }
+
+  void MusicStop() override {
+    if (audioOpen_ && Mix_PlayingMusic()) {
+      Mix_HookMusicFinished(nullptr);
+      Mix_HaltMusic();
+      Mix_HookMusicFinished(OnMusicFinished);
+    }
+  }
+
+  void MusicFree() override {
+    if (!music_) return;
+    MusicStop();
+    Mix_FreeMusic(music_);
+    music_ = nullptr;
+  }
+
+  bool TakeMusicFinished() override {
+    const bool v = musicFinished_;
+    musicFinished_ = false;
+    return v;
+  }
+
+ private:
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  SDL_Joystick* joy_ = nullptr;
+  bool close_ = false;
+  bool audioOpen_ = false;
+  bool musicFinished_ = false;
+  std::string soundFont_;
+  std::map<int, Mix_Chunk*> waves_;
+  Mix_Music* music_ = nullptr;
+  int nextWave_ = 1;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeSdlBackend() { return std::make_unique<SdlBackend>(); }
+
+}  // namespace quill

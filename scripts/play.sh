@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Sets up, builds, lays out the game folder and starts the game.
+# GAME_DIR chooses the folder (default: the per-user data folder).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+bash scripts/setup.sh
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DQUILL_TESTS=OFF -DQUILL_BENCH=OFF >/dev/null
+cmake --build build/release -j"$(nproc)"
+game_dir="${GAME_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/quillmire}"
+mkdir -p "$game_dir"
+# Refresh the shipped files; the player's settings, ranking and recordings
+# are never written by makedata.
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+"$root/build/release/tools/makedata" "$stage"
+cp -a "$stage"/. "$game_dir"/
+cd "$game_dir"
+exec "$root/build/release/pemu43"

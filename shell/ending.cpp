@@ -1,0 +1,7 @@
+#include "shell/form.h"
+
+namespace quill {
+
+void TForm1::EndingScene() {}
+
+}  // namespace quill

@@ -1,0 +1,8 @@
+#include "shell/form.h"
+
+namespace quill {
+
+void TForm1::CharacterSelect() {}
+void TForm1::NameEntry() {}
+
+}  // namespace quill

@@ -1,0 +1,9 @@
+#include "stage/stg.h"
+
+namespace quill {
+
+void TSTG::UpdateBoss() {}
+void TSTG::BossDeathStep(uint8_t) {}
+void TSTG::TickWarning() {}
+
+}  // namespace quill

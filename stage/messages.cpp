@@ -1,0 +1,7 @@
+#include "stage/stg.h"
+
+namespace quill {
+
+void TSTG::TickWindowTimers() {}
+
+}  // namespace quill

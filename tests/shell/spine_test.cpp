@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include "platform/vk.h"
+#include "shell/form.h"
+#include "tests/common/game_fixture.h"
+
+namespace quill {
+namespace {
+
+class SpineTest : public ::testing::Test {
+ protected:
+  void SetUp() override { test::WriteStatusPictures(); }
+  test::HeadlessGame game;
+};
+
+TEST(SlowDown, TableByLevel) {
+  struct Case {
+    int32_t level, n, want;
+  } cases[] = {{-1, 0, 0},  {-1, 59, 19}, {-1, 60, 20}, {-1, 300, 20}, {0, 30, 0},  {0, 31, 0},   {0, 35, 1},
+               {0, 104, 14}, {0, 105, 15}, {1, 104, 14}, {1, 200, 15},  {2, 200, 0}, {-2, 100, 0}};
+  for (const Case& c : cases) EXPECT_EQ(TForm1::SlowDown(c.level, c.n), c.want) << c.level << " " << c.n;
+}
+
+TEST_F(SpineTest, StartupAsksAndOpensWindowed) {
+  TForm1 form;
+  ASSERT_FALSE(form.StartupFailed);
+  EXPECT_EQ(game.backend.Infos.at(0), "ask: Play FullScreenMode ?");
+  EXPECT_TRUE(game.backend.Opened);
+  EXPECT_FALSE(game.backend.FullScreen);
+  EXPECT_EQ(form.FullScreen, 0);
+  EXPECT_EQ(form.GameLevel, 1);
+  EXPECT_EQ(form.EditWait, 5);
+  EXPECT_EQ(form.Stg->WaveVolume, 5);
+  EXPECT_EQ(form.Stg->BlitWait, 1);
+  EXPECT_EQ(form.SceneState, gsLoading);
+}
+
+TEST_F(SpineTest, FrameTimeIsTwentyPlusEditWait) {
+  TForm1 form;
+  form.SceneState = 3;  // no handler
+  bool done = true;
+  struct Case {
+    uint8_t wait;
+    uint32_t want;
+  } cases[] = {{5, 25}, {0, 20}, {8, 28}, {9, 0}};
+  for (const Case& c : cases) {
+    form.EditWait = c.wait;
+    const uint32_t before = game.backend.Clock;
+    form.LastFrameTime = before;
+    form.AppIdle(done);
+    EXPECT_FALSE(done);
+    EXPECT_EQ(game.backend.Clock - before, c.want) << int(c.wait);
+  }
+}
+
+TEST_F(SpineTest, PlayFramesAreSlowedAndMeasuredOnlyWithoutSlowDown) {
+  TForm1 form;
+  form.SceneState = gsPlaying;
+  bool done = true;
+  form.Stg->Level = 0;
+  form.Stg->EnemyBulletCount = 104;
+  form.LastFrameTime = game.backend.Clock;
+  uint32_t before = game.backend.Clock;
+  form.AppIdle(done);
+  EXPECT_EQ(game.backend.Clock - before, 25u + 14u);
+  EXPECT_EQ(form.Stg->FrameTimeCount, 0u);
+  form.Stg->EnemyBulletCount = 0;
+  before = game.backend.Clock;
+  form.AppIdle(done);
+  EXPECT_EQ(game.backend.Clock - before, 25u);
+  EXPECT_EQ(form.Stg->FrameTimeCount, 1u);
+  EXPECT_EQ(form.Stg->FrameTimeTotal, 25u);
+  form.ShotWaitOff = 1;  // "SHOT WAIT" off: no slow-down
+  form.Stg->EnemyBulletCount = 200;
+  before = game.backend.Clock;
+  form.AppIdle(done);
+  EXPECT_EQ(game.backend.Clock - before, 25u);
+}
+
+TEST_F(SpineTest, BackKeyRoutingByScene) {
+  TForm1 form;
+  bool done = true;
+  struct Case {
+    int32_t from, to;
+    bool quit;
+  } cases[] = {{gsPlaying, gsPause, false},  {gsPause, gsPlaying, false}, {gsRanking, gsTitle, false},
+               {gsConfig, gsTitle, false},   {gsLoading, gsLoaded, false}, {gsLoaded, gsTitle, false},
+               {gsTitle, gsQuit, true}};
+  for (const Case& c : cases) {
+    form.SceneState = c.from;
+    form.MenuCursor = 3;
+    form.Stg->QuitRequest = 0;
+    game.backend.Keys.clear();
+    form.Key->Poll();
+    game.backend.Keys = {vk::Escape};
+    form.AppIdle(done);
+    EXPECT_EQ(form.SceneState, c.to) << c.from;
+    EXPECT_EQ(form.Stg->QuitRequest == 255, c.quit) << c.from;
+    if (c.from == gsPause) {
+      EXPECT_EQ(form.MenuCursor, 0);
+    }
+  }
+  // During the attract demo the back key does nothing.
+  form.Stg->QuitRequest = 0;
+  form.SceneState = gsRanking;
+  form.DemoMode = 1;
+  game.backend.Keys.clear();
+  form.Key->Poll();
+  game.backend.Keys = {'V'};
+  form.AppIdle(done);
+  EXPECT_EQ(form.SceneState, gsRanking);
+}
+
+TEST_F(SpineTest, OutOfRangeSettingsFallBackAndReservedBytesSurvive) {
+  std::vector<uint8_t> raw(32, 0);
+  raw[0] = 3;   // level
+  raw[4] = 7;   // screen mode
+  raw[6] = 10;  // volume
+  raw[7] = 12;  // edit wait
+  raw[8] = 3;   // shot colour
+  raw[9] = 200; // music type
+  raw[2] = 1;
+  for (int i = 10; i < 32; ++i) raw[i] = static_cast<uint8_t>(i);
+  test::WriteFile("config.dat", raw);
+  {
+    TForm1 form;
+    EXPECT_EQ(form.GameLevel, 1);
+    EXPECT_EQ(form.ScreenMode, 0);
+    EXPECT_EQ(form.Stg->WaveVolume, 5);
+    EXPECT_EQ(form.EditWait, 5);
+    EXPECT_EQ(form.ShotColor, 0);
+    EXPECT_EQ(form.BgmType, 0);
+    EXPECT_EQ(form.ShotWaitOff, 1);
+  }
+  const std::vector<uint8_t> saved = test::ReadFile("config.dat");
+  ASSERT_EQ(saved.size(), 32u);
+  for (int i = 10; i < 32; ++i) EXPECT_EQ(saved[i], i);
+  EXPECT_EQ(saved[0], 1);
+}
+
+TEST_F(SpineTest, RunsHundredsOfFramesAndShutdownWritesBothFiles) {
+  int frames = 0;
+  game.backend.OnPump = [&frames](HeadlessBackend& b, uint64_t n) {
+    frames = static_cast<int>(n);
+    if (n == 300) b.CloseFlag = true;  // the window manager closes the window
+  };
+  EXPECT_EQ(RunApplication(), 0);
+  EXPECT_EQ(frames, 300);
+  EXPECT_GE(game.backend.Clock, 299u * 25u);
+  EXPECT_EQ(test::ReadFile("config.dat").size(), 32u);
+  EXPECT_EQ(test::ReadFile("hisc.scr").size(), 600u);
+  EXPECT_TRUE(game.backend.CursorShown);
+}
+
+TEST_F(SpineTest, MissingStatusPictureClosesAtFirstFrameWithoutTouchingRanking) {
+  std::filesystem::remove("bmp/event1.bmp");
+  const std::vector<uint8_t> ranking(600, 0x42);
+  test::WriteFile("hisc.scr", ranking);
+  EXPECT_EQ(RunApplication(), 0);
+  EXPECT_EQ(game.backend.PumpCount, 1u);
+  EXPECT_EQ(test::ReadFile("hisc.scr"), ranking);
+}
+
+}  // namespace
+}  // namespace quill
