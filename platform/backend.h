@@ -51,12 +51,15 @@ class Backend {
 
   // --- music stream (MIDI or MP3), one at a time ---
   virtual bool MidiAvailable() = 0;
-  virtual bool MusicLoad(const std::string& path) = 0;
-  virtual bool MusicPlay(bool loop) = 0;
+  // Loads a MIDI or MP3 file as the current stream (freeing the previous
+  // one); returns its id (above 0), or 0 when it cannot be loaded.
+  virtual int MusicLoad(const std::string& path) = 0;
+  virtual bool MusicPlay(int stream, bool loop) = 0;
   virtual void MusicStop() = 0;
-  virtual void MusicFree() = 0;
-  // True once per end of a stream that played to its end.
-  virtual bool TakeMusicFinished() = 0;
+  virtual void MusicFree(int stream) = 0;
+  // The id of a stream that played to its end (once per end), else 0. A
+  // stop by the program raises no end.
+  virtual int TakeMusicFinished() = 0;
 };
 
 // The backend in use; set by the code that builds the application.

@@ -55,7 +55,14 @@ int HeadlessBackend::WaveLoad(const std::string& path) {
     Log.push_back("wave-missing " + path);
     return -1;
   }
+  // Like the real mixer, only a RIFF file loads.
+  char head[4] = {0, 0, 0, 0};
+  const size_t n = std::fread(head, 1, 4, f);
   std::fclose(f);
+  if (n != 4 || head[0] != 'R' || head[1] != 'I' || head[2] != 'F' || head[3] != 'F') {
+    Log.push_back("wave-bad " + path);
+    return -1;
+  }
   const int id = nextWave_++;
   Log.push_back("wave-load " + std::to_string(id) + " " + path);
   return id;
@@ -70,33 +77,42 @@ void HeadlessBackend::ChannelPlay(int channel, int wave, bool loop, int volume) 
 
 void HeadlessBackend::ChannelStop(int channel) { Log.push_back("stop " + std::to_string(channel)); }
 
-bool HeadlessBackend::MusicLoad(const std::string& path) {
+int HeadlessBackend::MusicLoad(const std::string& path) {
+  MusicFree(MusicStream);
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) {
     Log.push_back("music-missing " + path);
-    return false;
+    return 0;
   }
   std::fclose(f);
+  if (MusicLoadFails) {
+    Log.push_back("music-bad " + path);
+    return 0;
+  }
   MusicPath = path;
+  MusicStream = nextStream_++;
   Log.push_back("music-load " + path);
-  return true;
+  return MusicStream;
 }
 
-bool HeadlessBackend::MusicPlay(bool loop) {
-  Log.push_back(std::string("music-play") + (loop ? " loop" : ""));
-  return !MusicPath.empty();
+bool HeadlessBackend::MusicPlay(int stream, bool loop) {
+  if (stream == 0 || stream != MusicStream) return false;
+  Log.push_back(std::string("music-play ") + MusicPath + (loop ? " loop" : ""));
+  return true;
 }
 
 void HeadlessBackend::MusicStop() { Log.push_back("music-stop"); }
 
-void HeadlessBackend::MusicFree() {
+void HeadlessBackend::MusicFree(int stream) {
+  if (stream == 0 || stream != MusicStream) return;
   Log.push_back("music-free");
+  MusicStream = 0;
   MusicPath.clear();
 }
 
-bool HeadlessBackend::TakeMusicFinished() {
-  const bool v = MusicEndPending;
-  MusicEndPending = false;
+int HeadlessBackend::TakeMusicFinished() {
+  const int v = MusicEndPending;
+  MusicEndPending = 0;
   return v;
 }
 

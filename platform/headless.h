@@ -36,11 +36,11 @@ class HeadlessBackend : public Backend {
   void ChannelStop(int channel) override;
 
   bool MidiAvailable() override { return MidiOk; }
-  bool MusicLoad(const std::string& path) override;
-  bool MusicPlay(bool loop) override;
+  int MusicLoad(const std::string& path) override;
+  bool MusicPlay(int stream, bool loop) override;
   void MusicStop() override;
-  void MusicFree() override;
-  bool TakeMusicFinished() override;
+  void MusicFree(int stream) override;
+  int TakeMusicFinished() override;
 
   // --- scripting and inspection ---
   bool AnswerYes = false;          // answer to the start-up question
@@ -50,13 +50,16 @@ class HeadlessBackend : public Backend {
   bool Opened = false, FullScreen = false, CursorShown = true;
   bool CloseFlag = false;
   bool MidiOk = true;
+  bool MusicLoadFails = false;  // loads of existing files fail
   std::set<int> Keys;
   JoyState Joy;
   uint32_t Clock = 0;
   uint64_t PumpCount = 0;
   uint64_t PresentCount = 0;
   std::vector<uint16_t> LastFrame; // 640x480 of the last Present
-  bool MusicEndPending = false;
+  // Set to a stream id to have that stream report its end.
+  int MusicEndPending = 0;
+  int MusicStream = 0;  // the current stream, 0 = none
   std::string MusicPath;
   // Called at every PumpEvents with the pump number: scripted input.
   std::function<void(HeadlessBackend&, uint64_t)> OnPump;
@@ -65,6 +68,7 @@ class HeadlessBackend : public Backend {
  private:
   uint64_t spin_ = 0;
   int nextWave_ = 1;
+  int nextStream_ = 1;
 };
 
 }  // namespace quill

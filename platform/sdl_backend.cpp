@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -63,10 +64,14 @@ const char* const kSoundFonts[] = {"/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr
                                    "/usr/share/sounds/sf2/TimGM6mb.sf2"};
 
 Uint32 g_musicEvent = 0;
+std::atomic<int> g_playingStream{0};
 
+// Runs on the audio thread: the end reaches the game as an event, handled
+// between frames on the main thread.
 void OnMusicFinished() {
   SDL_Event e{};
   e.type = g_musicEvent;
+  e.user.code = g_playingStream.load();
   SDL_PushEvent(&e);
 }
 
@@ -161,7 +166,7 @@ class SdlBackend : public Backend {
       SDL_JoystickClose(joy_);
       joy_ = nullptr;
     } else if (g_musicEvent != 0 && e.type == g_musicEvent) {
-      musicFinished_ = true;
+      musicFinished_ = e.user.code;
     }
   }
 
@@ -286,16 +291,22 @@ class SdlBackend : public Backend {
     return false;
   }
 
-  bool MusicLoad(const std::string& path) override {
-    MusicFree();
-    if (!audioOpen_) return false;
+  int MusicLoad(const std::string& path) override {
+    MusicFree(stream_);
+    if (!audioOpen_) return 0;
     music_ = Mix_LoadMUS(path.c_str());
-    return music_ != nullptr;
+    if (!music_) {
+      std::fprintf(stderr, "cannot load music %s: %s\n", path.c_str(), Mix_GetError());
+      return 0;
+    }
+    stream_ = nextStream_++;
+    return stream_;
   }
 
-  bool MusicPlay(bool loop) override {
-    if (!music_) return false;
+  bool MusicPlay(int stream, bool loop) override {
+    if (!music_ || stream == 0 || stream != stream_) return false;
     Mix_VolumeMusic(MIX_MAX_VOLUME);
+    g_playingStream = stream;
     return Mix_PlayMusic(music_, loop ? -1 : 0) == 0;
   }
 
@@ -307,16 +318,17 @@ class SdlBackend : public Backend {
     }
   }
 
-  void MusicFree() override {
-    if (!music_) return;
+  void MusicFree(int stream) override {
+    if (!music_ || stream == 0 || stream != stream_) return;
     MusicStop();
     Mix_FreeMusic(music_);
     music_ = nullptr;
+    stream_ = 0;
   }
 
-  bool TakeMusicFinished() override {
-    const bool v = musicFinished_;
-    musicFinished_ = false;
+  int TakeMusicFinished() override {
+    const int v = musicFinished_;
+    musicFinished_ = 0;
     return v;
   }
 
@@ -327,7 +339,9 @@ class SdlBackend : public Backend {
   SDL_Joystick* joy_ = nullptr;
   bool close_ = false;
   bool audioOpen_ = false;
-  bool musicFinished_ = false;
+  int musicFinished_ = 0;
+  int stream_ = 0;
+  int nextStream_ = 1;
   std::string soundFont_;
   std::map<int, Mix_Chunk*> waves_;
   Mix_Music* music_ = nullptr;

@@ -242,6 +242,7 @@ void TForm1::FormDestroy() {
   Alpha.reset();
   if (Stg) Stg->Release();
   Platform().ShowCursor(true);
+  BgmWave.reset();
 }
 
 int RunApplication() {
@@ -254,6 +255,7 @@ int RunApplication() {
       form.Close();
       break;
     }
+    if (const int ended = Platform().TakeMusicFinished()) form.MusicStreamEnded(ended);
     if (done) Platform().WaitEvent(50);
     try {
       form.AppIdle(done);

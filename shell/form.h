@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/dddd.h"
+#include "platform/music.h"
 #include "platform/surface.h"
 #include "shell/scenes.h"
 #include "stage/stg.h"
@@ -85,6 +86,11 @@ class TForm1 {
   void ApplyConfigBytes(const std::array<uint8_t, 32>& config);
   void SetDefaultSettings();
   void StoreConfigBytes(std::array<uint8_t, 32>& config) const;
+
+  // Every menu screen but the title: rows 300..599 of the title picture
+  // over the whole playfield, and the red glow cursor over a band.
+  void DrawMenuBackground();
+  void DrawGlowCursor(int32_t y0, int32_t y1);
 
   // Slow-down of the frame loop for many enemy bullets.
   static int32_t SlowDown(int32_t level, int32_t bulletCount);

@@ -45,6 +45,11 @@ class Talpha16 {
   uint16_t RGBTo16(uint32_t colour) const;
   uint32_t RGBToColor(uint32_t colour) const;
 
+  // --- drawing internals (support/alpha16_fill.cpp) ---
+  // JitterRect with the start index into the random table given instead of
+  // drawn from the cosmetic generator (JitterRect calls it with that draw).
+  void JitterRectFrom(TDDDDSurface& surface, const TRect& rect, int32_t amplitude, int32_t start);
+
   uint8_t Is565 = 0;
   uint32_t TransparentPair = 0;
   int16_t SinTable[1025] = {};

@@ -84,8 +84,7 @@ TEST_F(SpineTest, BackKeyRoutingByScene) {
     int32_t from, to;
     bool quit;
   } cases[] = {{gsPlaying, gsPause, false},  {gsPause, gsPlaying, false}, {gsRanking, gsTitle, false},
-               {gsConfig, gsTitle, false},   {gsLoading, gsLoaded, false}, {gsLoaded, gsTitle, false},
-               {gsTitle, gsQuit, true}};
+               {gsConfig, gsTitle, false},   {gsTitle, gsQuit, true}};
   for (const Case& c : cases) {
     form.SceneState = c.from;
     form.MenuCursor = 3;
@@ -99,6 +98,18 @@ TEST_F(SpineTest, BackKeyRoutingByScene) {
     if (c.from == gsPause) {
       EXPECT_EQ(form.MenuCursor, 0);
     }
+  }
+  // The loading scenes do not go back: no wipe runs there.
+  for (int32_t scene : {gsLoading, gsLoaded}) {
+    form.SceneState = scene;
+    form.Stg->QuitRequest = 0;
+    game.backend.Keys.clear();
+    form.Key->Poll();
+    game.backend.Keys = {vk::Escape};
+    const uint64_t presents = game.backend.PresentCount;
+    form.AppIdle(done);
+    EXPECT_LT(game.backend.PresentCount - presents, 41u) << scene;
+    EXPECT_NE(form.Stg->QuitRequest, 255) << scene;
   }
   // During the attract demo the back key does nothing.
   form.Stg->QuitRequest = 0;
@@ -139,6 +150,7 @@ TEST_F(SpineTest, OutOfRangeSettingsFallBackAndReservedBytesSurvive) {
 }
 
 TEST_F(SpineTest, RunsHundredsOfFramesAndShutdownWritesBothFiles) {
+  test::WriteMinimalGameFolder();
   int frames = 0;
   game.backend.OnPump = [&frames](HeadlessBackend& b, uint64_t n) {
     frames = static_cast<int>(n);

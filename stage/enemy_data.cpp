@@ -1,0 +1,27 @@
+#include <string>
+#include <vector>
+
+#include "formats/enemy_set_data.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "stage/stg.h"
+
+namespace quill {
+
+// Read once at loading: without it no enemy sheet has a cell size, so a
+// missing or short file is an error that ends the loading. Like the block
+// read it replaces, a longer file gives its first 640 bytes.
+void TSTG::LoadEnemySetData() {
+  const char* const name = "EnemySetData.dat";
+  if (!FileExists(name)) throw EInOutError(std::string("File not found: ") + name);
+  std::vector<uint8_t> bytes;
+  if (!ReadAll(name, bytes)) throw EInOutError(std::string("Cannot read ") + name);
+  TEnemySetData data;
+  if (bytes.size() < EnemySetDataSize || !DecodeEnemySetData(bytes.data(), EnemySetDataSize, data)) {
+    throw EInOutError(std::string(name) + " is too short: " + std::to_string(bytes.size()) + " of " +
+                      std::to_string(EnemySetDataSize) + " bytes");
+  }
+  EnemySet = data;
+}
+
+}  // namespace quill
