@@ -53,25 +53,46 @@ TEST_F(SpineTest, FrameTimeIsTwentyPlusEditWait) {
   }
 }
 
+// Puts n still bullets in the middle of the playfield, away from the ship.
+void SetBullets(TSTG& stg, int n) {
+  for (int i = 0; i <= 200; ++i) {
+    TEnemyBullet& b = stg.EnemyBullets[i];
+    b = TEnemyBullet{};
+    if (i >= n) continue;
+    b.Active = 1;
+    b.X = 15000;
+    b.Y = 10000;
+    b.Frame = 1;
+  }
+}
+
 TEST_F(SpineTest, PlayFramesAreSlowedAndMeasuredOnlyWithoutSlowDown) {
   TForm1 form;
   form.SceneState = gsPlaying;
   bool done = true;
-  form.Stg->Level = 0;
-  form.Stg->EnemyBulletCount = 104;
+  TSTG& stg = *form.Stg;
+  stg.Level = 0;
+  stg.PlayerAlive = 1;
+  stg.Shield = 4;
+  stg.Invincible = 100000;
+  stg.PlayerX = 150;
+  stg.PlayerY = 280;
+  SetBullets(stg, 104);  // counted by the render of this frame
   form.LastFrameTime = game.backend.Clock;
   uint32_t before = game.backend.Clock;
   form.AppIdle(done);
+  ASSERT_EQ(form.SceneState, gsPlaying);
+  EXPECT_EQ(stg.EnemyBulletCount, 104);
   EXPECT_EQ(game.backend.Clock - before, 25u + 14u);
-  EXPECT_EQ(form.Stg->FrameTimeCount, 0u);
-  form.Stg->EnemyBulletCount = 0;
+  EXPECT_EQ(stg.FrameTimeCount, 0u);
+  SetBullets(stg, 0);
   before = game.backend.Clock;
   form.AppIdle(done);
   EXPECT_EQ(game.backend.Clock - before, 25u);
-  EXPECT_EQ(form.Stg->FrameTimeCount, 1u);
-  EXPECT_EQ(form.Stg->FrameTimeTotal, 25u);
+  EXPECT_EQ(stg.FrameTimeCount, 1u);
+  EXPECT_EQ(stg.FrameTimeTotal, 25u);
   form.ShotWaitOff = 1;  // "SHOT WAIT" off: no slow-down
-  form.Stg->EnemyBulletCount = 200;
+  SetBullets(stg, 200);
   before = game.backend.Clock;
   form.AppIdle(done);
   EXPECT_EQ(game.backend.Clock - before, 25u);
@@ -85,6 +106,8 @@ TEST_F(SpineTest, BackKeyRoutingByScene) {
     bool quit;
   } cases[] = {{gsPlaying, gsPause, false},  {gsPause, gsPlaying, false}, {gsRanking, gsTitle, false},
                {gsConfig, gsTitle, false},   {gsTitle, gsQuit, true}};
+  form.Stg->PlayerAlive = 1;
+  form.Stg->Shield = 4;
   for (const Case& c : cases) {
     form.SceneState = c.from;
     form.MenuCursor = 3;
