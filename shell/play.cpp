@@ -105,7 +105,7 @@ void TForm1::StageTitle() {
 void TForm1::GameFrame() {
   TSTG& s = *Stg;
   PlayFrame = PlayFrame + 1;
-  if (!PlayDataFrameStep()) return;
+  if (!ReplayAndRecord()) return;
 
   // What the previous frame's engine step left; the continue menu wins.
   if (s.StageCleared == 1) SceneState = gsStageClear;
@@ -127,14 +127,9 @@ void TForm1::GameFrame() {
   if (Recording == 1) s.DrawText(40, 35, Padded5("REC", PlayFrame), 3);
   if (Replaying == 1) s.DrawText(40, 35, Padded5("PLAY", PlayFrame), 3);
   if (DemoMode == 1 && SceneState == gsPlaying) s.DrawText(150, 110, "DEMONSTRATION", 0);
-  DemoEndStep();
+  EndDemoOnButton();
   if (GodMode == 1) s.DrawText(50, 25, "GOD MODE", 3);
   FinishFrame();
 }
-
-// Call points of the recording and replay code; until it exists, play
-// frames are neither recorded nor replayed.
-bool TForm1::PlayDataFrameStep() { return true; }
-void TForm1::DemoEndStep() {}
 
 }  // namespace quill

@@ -99,9 +99,9 @@ void TForm1::NameEntry() {
   // The scene is left in the frame of the third letter, so MenuCursor is
   // 0..2 here; the guards keep the letters in bounds all the same.
   if (k.PushB == 1 && MenuCursor > 0 && MenuCursor <= 3) {
-    if (MenuCursor < 3) NameLetters[MenuCursor] = " ";
+    if (MenuCursor < 3) NameLetters[MenuCursor].assign(1, ' ');
     MenuCursor -= 1;
-    NameLetters[MenuCursor] = " ";
+    NameLetters[MenuCursor].assign(1, ' ');
   }
   if (k.PushA == 1 && MenuCursor >= 0 && MenuCursor < 3) {
     s.PlaySound(9);

@@ -127,13 +127,12 @@ void TForm1::TitleMenu() {
   }
 
   TitleIdleFrames = TitleIdleFrames + 1;
-  if (TitleIdleFrames > 500) StartAttractDemo();
+  if (TitleIdleFrames > 500) BeginAttractDemo();
   FinishFrame();
 }
 
 // Call point of the attract demo start (which sets DemoMode and leaves the
 // scene at a new game). Until the replay code exists the title stays.
-void TForm1::StartAttractDemo() {}
 
 void TForm1::PlayModeSelect() {
   TSTG& s = *Stg;

@@ -143,6 +143,7 @@ class TSTG {
 #include "stage/tstg_boss.inc"
 #include "stage/tstg_shots.inc"
 #include "stage/tstg_render.inc"
+#include "stage/tstg_playdata.inc"
 };
 
 }  // namespace quill
