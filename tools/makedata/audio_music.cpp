@@ -79,7 +79,7 @@ struct Voice {
   int chorus = 0;
 };
 
-struct TuneSpec {
+struct TuneDesign {
   const char* name;
   int bpm;
   int key;  // MIDI note of the key's root near the melody (60..71)
@@ -124,7 +124,7 @@ struct ChordSpan {
 
 class Composer {
  public:
-  explicit Composer(const TuneSpec& spec) : spec_(spec), rng_(spec.seed) {}
+  explicit Composer(const TuneDesign& design) : design_(design), rng_(design.seed) {}
 
   MidiSong Compose();
 
@@ -133,9 +133,9 @@ class Composer {
   // replacing their semitone neighbours.
   std::vector<bool> ScaleFor(const Chord& c) const {
     std::vector<bool> pcs(12, false);
-    for (int d : spec_.scale) pcs[size_t((spec_.key + d) % 12)] = true;
+    for (int d : design_.scale) pcs[size_t((design_.key + d) % 12)] = true;
     for (int t : c.tones) {
-      const int pc = (spec_.key + c.root + t) % 12;
+      const int pc = (design_.key + c.root + t) % 12;
       if (!pcs[size_t(pc)]) {
         pcs[size_t((pc + 1) % 12)] = false;
         pcs[size_t((pc + 11) % 12)] = false;
@@ -144,7 +144,7 @@ class Composer {
     }
     return pcs;
   }
-  bool IsChordTone(const Chord& c, int key) const { return c.Has(((key - spec_.key) % 12 + 12) % 12); }
+  bool IsChordTone(const Chord& c, int key) const { return c.Has(((key - design_.key) % 12 + 12) % 12); }
   static int StepIn(int p, int n, const std::vector<bool>& pcs) {
     const int dir = n > 0 ? 1 : -1;
     for (int count = std::abs(n); count > 0;) {
@@ -193,7 +193,7 @@ class Composer {
   void Drums(int64_t barStart, int barInSection, int energy, bool sectionStart);
   std::vector<int> Voicing(const Chord& c, int low, int high);
 
-  const TuneSpec& spec_;
+  const TuneDesign& design_;
   Noise rng_;
   std::vector<ChordSpan> spans_;
   std::vector<Note> notes_;
@@ -235,9 +235,9 @@ const std::vector<Rhythm>& Cadences(MelodyStyle style) {
 
 Composer::SectionMelody Composer::MelodyFor(char letter, int64_t sectionStart) {
   // Each letter draws from its own stream, so a repeated section repeats exactly.
-  Noise rng(spec_.seed * 2654435761u + uint32_t(letter) * 40503u);
-  const auto& rhythms = Rhythms(spec_.melodyStyle);
-  const auto& cadences = Cadences(spec_.melodyStyle);
+  Noise rng(design_.seed * 2654435761u + uint32_t(letter) * 40503u);
+  const auto& rhythms = Rhythms(design_.melodyStyle);
+  const auto& cadences = Cadences(design_.melodyStyle);
   const Rhythm motifA = rhythms[size_t(rng.Below(int(rhythms.size())))];
   const Rhythm motifB = rhythms[size_t(rng.Below(int(rhythms.size())))];
   const Rhythm answerA = rhythms[size_t(rng.Below(int(rhythms.size())))];
@@ -261,7 +261,7 @@ Composer::SectionMelody Composer::MelodyFor(char letter, int64_t sectionStart) {
   std::vector<int> contour;  // scale steps between successive notes of the motif
   for (size_t n = 0; n < motifA.size() + motifB.size(); ++n) contour.push_back(nextMove(rng));
   SectionMelody out;
-  const int center = spec_.melodyCenter;
+  const int center = design_.melodyCenter;
   int p = center;
   const int hi = center + 9, lo = center - 8;
   for (int bar = 0; bar < 8; ++bar) {
@@ -288,7 +288,7 @@ Composer::SectionMelody Composer::MelodyFor(char letter, int64_t sectionStart) {
       const bool lastNote = bar == 7 && k + 1 == rh.size();
       if (lastNote) {
         // Rest on the chord root (or its third) so the phrase closes.
-        const int root = spec_.key + chord.root;
+        const int root = design_.key + chord.root;
         int best = next, bestDist = 99;
         for (int o = -2; o <= 2; ++o)
           for (int t : {0, chord.tones.size() > 1 ? chord.tones[1] : 0}) {
@@ -300,7 +300,7 @@ Composer::SectionMelody Composer::MelodyFor(char letter, int64_t sectionStart) {
       }
       p = next;
       const int64_t len = rh[k].second * kStep;
-      const double articulation = spec_.melodyStyle == MelodyStyle::Lyric ? 0.96 : 0.85;
+      const double articulation = design_.melodyStyle == MelodyStyle::Lyric ? 0.96 : 0.85;
       const int accent = rh[k].first % 4 == 0 ? 8 : 0;
       out.notes.push_back({tick, std::max<int64_t>(kStep / 2, int64_t(len * articulation)), kLead, p, 92 + accent});
     }
@@ -313,7 +313,7 @@ std::vector<int> Composer::Voicing(const Chord& c, int low, int high) {
   std::vector<int> best;
   int bestCost = 1 << 30;
   for (int base = low - 12; base <= high; ++base) {
-    if ((base - spec_.key - c.root) % 12 != 0) continue;
+    if ((base - design_.key - c.root) % 12 != 0) continue;
     for (int inv = 0; inv < int(c.tones.size()); ++inv) {
       std::vector<int> v;
       for (size_t k = 0; k < c.tones.size(); ++k) {
@@ -336,20 +336,20 @@ std::vector<int> Composer::Voicing(const Chord& c, int low, int high) {
     }
   }
   if (best.empty())
-    for (int t : c.tones) best.push_back(low + ((spec_.key + c.root + t - low) % 12 + 12) % 12);
+    for (int t : c.tones) best.push_back(low + ((design_.key + c.root + t - low) % 12 + 12) % 12);
   lastPad_ = best;
   return best;
 }
 
 void Composer::Pad(const ChordSpan& span) {
-  if (spec_.pad.program < 0) return;
+  if (design_.pad.program < 0) return;
   const std::vector<int> v = Voicing(span.chord, 53, 74);
   for (int n : v) Add(span.start, span.end - span.start - 12, kPad, n, Humanize(70, 3));
 }
 
 void Composer::Comp(const ChordSpan& span, int energy) {
   const Chord& c = span.chord;
-  const int root = spec_.key + c.root;
+  const int root = design_.key + c.root;
   std::vector<int> tones;  // two octaves of chord tones from below the middle
   for (int o = -1; o <= 0; ++o)
     for (int t : c.tones) tones.push_back(root + t + 12 * o);
@@ -360,11 +360,11 @@ void Composer::Comp(const ChordSpan& span, int energy) {
   auto steps = [&](int every, auto fn) {
     for (int64_t t = span.start; t < span.end; t += every * kStep) fn(t, int((t % kBarTicks) / kStep));
   };
-  switch (spec_.compStyle) {
+  switch (design_.compStyle) {
     case CompStyle::None: break;
     case CompStyle::Arp8:
     case CompStyle::Arp16: {
-      const int every = spec_.compStyle == CompStyle::Arp8 ? 2 : 1;
+      const int every = design_.compStyle == CompStyle::Arp8 ? 2 : 1;
       static const int kOrder[] = {0, 1, 2, 3, 4, 3, 2, 1};
       int i = 0;
       steps(every, [&](int64_t t, int s) {
@@ -419,7 +419,7 @@ void Composer::Comp(const ChordSpan& span, int energy) {
 
 void Composer::Bass(const ChordSpan& span, int energy) {
   const Chord& c = span.chord;
-  int root = spec_.key + c.root - 24;
+  int root = design_.key + c.root - 24;
   while (root < 33) root += 12;
   while (root > 45) root -= 12;
   const int fifth = root + (std::find(c.tones.begin(), c.tones.end(), 6) != c.tones.end() ? 6 : 7);
@@ -429,7 +429,7 @@ void Composer::Bass(const ChordSpan& span, int energy) {
     int step, len, which;  // which: 0 root, 1 fifth, 2 octave, 3 third
   };
   std::vector<B> pattern;
-  switch (spec_.bassStyle) {
+  switch (design_.bassStyle) {
     case BassStyle::Whole: pattern = {{0, 16, 0}}; break;
     case BassStyle::RootFifth: pattern = {{0, 4, 0}, {4, 4, 0}, {8, 4, 1}, {12, 4, 2}}; break;
     case BassStyle::Eighths:
@@ -447,7 +447,7 @@ void Composer::Bass(const ChordSpan& span, int energy) {
       if (t < span.start || t >= span.end) continue;
       const int64_t len = std::min<int64_t>(b.len * kStep, span.end - t) - 10;
       const int n = b.which == 0 ? root : b.which == 1 ? fifth : b.which == 2 ? root + 12 : third;
-      Add(t, spec_.bassStyle == BassStyle::Gallop ? kStep - 20 : len, kBass, n,
+      Add(t, design_.bassStyle == BassStyle::Gallop ? kStep - 20 : len, kBass, n,
           Humanize(v + (b.step % 4 == 0 ? 6 : 0), 4));
     }
 }
@@ -465,7 +465,7 @@ void Composer::Drums(int64_t barStart, int barInSection, int energy, bool sectio
     const char* pattern;  // 16 steps: X accent, x normal, o soft, . rest
   };
   std::vector<Line> lines;
-  switch (spec_.drumStyle) {
+  switch (design_.drumStyle) {
     case DrumStyle::Calm:
       lines = {{kKick, "x.........x....."}, {kRim, "....x.......x..."}, {kPedalHat, "..o...o...o...o."},
                {kRide, "o...o...o...o..."}};
@@ -519,7 +519,7 @@ void Composer::Drums(int64_t barStart, int barInSection, int energy, bool sectio
   }
   if (fill) {
     static const int kToms[] = {kHighTom, kHighTom, kMidTom, kMidTom, kLowTom, kLowTom, kFloorTom, kFloorTom};
-    const bool busy = spec_.melodyStyle != MelodyStyle::Lyric;
+    const bool busy = design_.melodyStyle != MelodyStyle::Lyric;
     for (int s = 8; s < 16; ++s) {
       if (!busy && s % 2 == 1) continue;
       const int drum = s < 12 ? kSnare : kToms[s - 8];
@@ -533,8 +533,8 @@ void Composer::Drums(int64_t barStart, int barInSection, int energy, bool sectio
 MidiSong Composer::Compose() {
   // Lay out the chords of the whole form first; the melody reads them.
   int64_t tick = 0;
-  for (char letter : spec_.form) {
-    const auto& bars = spec_.sections.at(letter);
+  for (char letter : design_.form) {
+    const auto& bars = design_.sections.at(letter);
     for (const std::string& bar : bars) {
       const size_t cut = bar.find('|');
       if (cut == std::string::npos) {
@@ -547,21 +547,21 @@ MidiSong Composer::Compose() {
     }
   }
   const int64_t total = tick;
-  padCenter_ = spec_.melodyCenter - 12;
+  padCenter_ = design_.melodyCenter - 12;
 
   int64_t sectionStart = 0;
-  for (size_t si = 0; si < spec_.form.size(); ++si) {
-    const char letter = spec_.form[si];
-    const int energy = spec_.energy[si] - '0';
-    const int bars = int(spec_.sections.at(letter).size());
+  for (size_t si = 0; si < design_.form.size(); ++si) {
+    const char letter = design_.form[si];
+    const int energy = design_.energy[si] - '0';
+    const int bars = int(design_.sections.at(letter).size());
     SectionMelody m = MelodyFor(letter, sectionStart);
     for (const Note& n : m.notes) {
       const int vel = Humanize(n.velocity - (energy == 0 ? 10 : 0), 5);
       Add(n.tick, n.length, kLead, n.key, vel);
-      if (energy >= 2 || (energy >= 1 && spec_.doubling == Double::OctaveBelow)) {
-        if (spec_.doubling == Double::OctaveBelow) {
+      if (energy >= 2 || (energy >= 1 && design_.doubling == Double::OctaveBelow)) {
+        if (design_.doubling == Double::OctaveBelow) {
           Add(n.tick, n.length, kDouble, n.key - 12, vel - 12);
-        } else if (spec_.doubling == Double::ThirdBelow) {
+        } else if (design_.doubling == Double::ThirdBelow) {
           const Chord& c = ChordAt(n.tick);
           int below = StepIn(n.key, -2, ScaleFor(c));
           Add(n.tick, n.length, kDouble, below, vel - 14);
@@ -577,19 +577,19 @@ MidiSong Composer::Compose() {
   for (size_t i = 0; i < spans_.size(); ++i) {
     Pad(spans_[i]);
     int64_t sectionIndex = spans_[i].start / (8 * kBarTicks);
-    const int energy = spec_.energy[size_t(sectionIndex)] - '0';
+    const int energy = design_.energy[size_t(sectionIndex)] - '0';
     Comp(spans_[i], energy);
     Bass(spans_[i], energy);
   }
 
   MidiSong song;
-  song.name = spec_.name;
+  song.name = design_.name;
   song.division = kDivision;
-  song.microsPerQuarter = int(std::lround(60000000.0 / spec_.bpm));
+  song.microsPerQuarter = int(std::lround(60000000.0 / design_.bpm));
   song.loopTicks = total;
 
   MidiTrack tempo;
-  tempo.name = std::string("Quillmire ") + spec_.name;
+  tempo.name = std::string("Quillmire ") + design_.name;
   const uint32_t us = uint32_t(song.microsPerQuarter);
   tempo.setup.push_back({0, 0, {0xFF, 0x51, 0x03, uint8_t(us >> 16), uint8_t(us >> 8), uint8_t(us)}});
   tempo.setup.push_back({0, 0, {0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08}});
@@ -601,10 +601,10 @@ MidiSong Composer::Compose() {
     Voice voice;
     bool drums;
   };
-  Voice drumVoice{spec_.drumKit, spec_.drumVolume, 64, 30, 0};
-  const TrackDef defs[] = {{"Lead", kLead, spec_.lead, false},    {"Double", kDouble, spec_.dbl, false},
-                           {"Pad", kPad, spec_.pad, false},       {"Accompaniment", kComp, spec_.comp, false},
-                           {"Bass", kBass, spec_.bass, false},    {"Drums", kDrums, drumVoice, true}};
+  Voice drumVoice{design_.drumKit, design_.drumVolume, 64, 30, 0};
+  const TrackDef defs[] = {{"Lead", kLead, design_.lead, false},    {"Double", kDouble, design_.dbl, false},
+                           {"Pad", kPad, design_.pad, false},       {"Accompaniment", kComp, design_.comp, false},
+                           {"Bass", kBass, design_.bass, false},    {"Drums", kDrums, drumVoice, true}};
   std::stable_sort(notes_.begin(), notes_.end(), [](const Note& a, const Note& b) { return a.tick < b.tick; });
   for (const TrackDef& d : defs) {
     MidiTrack track;
@@ -635,8 +635,8 @@ MidiSong Composer::Compose() {
 
 // ---- the tunes ------------------------------------------------------------------
 
-std::vector<TuneSpec> Specs() {
-  std::vector<TuneSpec> t;
+std::vector<TuneDesign> Designs() {
+  std::vector<TuneDesign> t;
   // Bright, heroic title: brass over strings, rock beat.
   t.push_back({"title", 144, 62, kMajor, 0x7171E, MelodyStyle::Drive, 74,
                {61, 108, 64, 50, 0}, {48, 82, 44, 60, 0}, {48, 72, 80, 60, 0}, {0, 100, 84, 40, 0}, {33, 96, 64, 20, 0},
@@ -722,7 +722,7 @@ std::vector<TuneSpec> Specs() {
 
 std::vector<MidiSong> ComposeTunes() {
   std::vector<MidiSong> songs;
-  for (const TuneSpec& spec : Specs()) songs.push_back(Composer(spec).Compose());
+  for (const TuneDesign& design : Designs()) songs.push_back(Composer(design).Compose());
   return songs;
 }
 
