@@ -31,14 +31,8 @@ int32_t EmitterLastAge(uint8_t kind) {
 }  // namespace
 
 void TSTG::AddExplosion(int32_t x, int32_t y, int32_t dx, int32_t dy, int32_t kind) {
-  int slot = -1;
-  for (int i = 0; i <= 99; ++i) {
-    if (Explosions[i].Active != 1) {
-      slot = i;
-      break;
-    }
-  }
-  if (slot < 0) slot = Random(100);
+  int slot = FirstFree(Explosions, 99);
+  if (slot == 100) slot = Random(100);
   TExplosion& e = Explosions[slot];
   e.X = static_cast<int16_t>(x);
   e.Y = static_cast<int16_t>(y);
@@ -51,14 +45,8 @@ void TSTG::AddExplosion(int32_t x, int32_t y, int32_t dx, int32_t dy, int32_t ki
 }
 
 void TSTG::AddParticle(int32_t x, int32_t y, int32_t dx, int32_t dy, int32_t kind) {
-  int slot = -1;
-  for (int i = 0; i <= 199; ++i) {
-    if (Particles[i].Active != 1) {
-      slot = i;
-      break;
-    }
-  }
-  if (slot < 0) slot = Random(200);
+  int slot = FirstFree(Particles, 199);
+  if (slot == 200) slot = Random(200);
   TParticle& p = Particles[slot];
   p.X = static_cast<int16_t>(x);
   p.Y = static_cast<int16_t>(y);
@@ -76,13 +64,7 @@ void TSTG::AddSparks(int32_t x, int32_t y, int32_t n) {
 }
 
 void TSTG::AddScoreText(int32_t x, int32_t y, const std::string& text) {
-  int slot = 50;
-  for (int i = 0; i <= 49; ++i) {
-    if (ScoreTexts[i].Active != 1) {
-      slot = i;
-      break;
-    }
-  }
+  const int slot = FirstFree(ScoreTexts, 49);
   TScoreText& t = ScoreTexts[slot];
   t.Active = 1;
   t.X = static_cast<int16_t>(x);

@@ -41,14 +41,8 @@ int32_t TSTG::DistanceToPlayer(int32_t x, int32_t y) const {
 
 void TSTG::AddPlayerShot(int16_t x, int16_t y, int16_t vx, int16_t vy, int16_t hitX, int16_t hitY, int16_t hitWidth,
                          int16_t hitHeight, uint8_t kind, uint8_t damage) {
-  int slot = -1;
-  for (int i = 0; i <= 74; ++i) {
-    if (PlayerShots[i].Active != 1) {
-      slot = i;
-      break;
-    }
-  }
-  if (slot < 0) slot = Random(50);
+  int slot = FirstFree(PlayerShots, 74);
+  if (slot == 75) slot = Random(50);
   TPlayerShot& s = PlayerShots[slot];
   s.Active = 1;
   s.X = x;
@@ -191,13 +185,7 @@ void TSTG::HitBossParts() {
 }
 
 void TSTG::AddItem(int16_t x, int16_t y, uint8_t kind) {
-  int slot = 25;
-  for (int i = 0; i <= 24; ++i) {
-    if (Items[i].Active != 1) {
-      slot = i;
-      break;
-    }
-  }
+  const int slot = FirstFree(Items, 24);
   TItem& it = Items[slot];
   it.Active = 1;
   it.X = x < 0 ? 0 : (x > 300 ? 300 : x);

@@ -41,6 +41,15 @@ class TSTG {
   void AddFrameTime(int32_t milliseconds);
   int32_t AverageFps() const;
 
+  // The full-list rule: the first free record of 0..last, or last + 1 when
+  // none is free (the caller then overwrites, picks one at random or drops).
+  template <typename Record, size_t N>
+  static int FirstFree(const std::array<Record, N>& list, int last) {
+    for (int i = 0; i <= last; ++i)
+      if (list[i].Active != 1) return i;
+    return last + 1;
+  }
+
   // Ranking file image, field by field.
   void EncodeHiScores(uint8_t* out600) const;
   void DecodeHiScores(const uint8_t* in600);
