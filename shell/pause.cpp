@@ -122,11 +122,10 @@ void TForm1::ContinueMenu() {
     MenuCursor = (MenuCursor + 1) % 2;
     s.PlaySound(10);
   }
-  // A cursor left by another menu marks no item until the first move.
-  if (MenuCursor == 0 || MenuCursor == 1) {
-    const int32_t c = MenuCursor;
-    Alpha->FillBlend(field, TRect{50, 210 + 30 * c, 250, 230 + 30 * c}, Alpha->RGBTo16(0xFF0000), 0);
-  }
+  // A cursor left by another menu puts the bar beside the items until the
+  // first move.
+  const int32_t c = MenuCursor;
+  Alpha->FillBlend(field, TRect{50, 210 + 30 * c, 250, 230 + 30 * c}, Alpha->RGBTo16(0xFF0000), 0);
   FinishFrame();
 
   if (!DecidePressed(k)) return;

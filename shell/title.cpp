@@ -131,9 +131,6 @@ void TForm1::TitleMenu() {
   FinishFrame();
 }
 
-// Call point of the attract demo start (which sets DemoMode and leaves the
-// scene at a new game). Until the replay code exists the title stays.
-
 void TForm1::PlayModeSelect() {
   TSTG& s = *Stg;
   const TKEY& k = *Key;

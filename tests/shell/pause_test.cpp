@@ -161,6 +161,10 @@ TEST_F(InterruptTest, ContinueMenuChoices) {
   form->StageSelectMode = 1;
   s.Score = 99999;
   form->SceneState = gsContinue;
+  form->MenuCursor = 2;  // the bar is still drawn where the cursor points
+  form->FadeCount = 0;
+  Frame();
+  EXPECT_EQ(s.Playfield->Pixel(150, 280) & 0xF800, 0xF800);
   form->MenuCursor = 4;
   Frame();
   Frame({kA});

@@ -9,6 +9,7 @@
 
 #include "platform/vk.h"
 #include "shell/form.h"
+#include "shell/playdata.h"
 #include "tests/common/game_fixture.h"
 
 namespace quill {
@@ -144,6 +145,21 @@ TEST_F(MenuTest, TitleItemsLeadToTheirScenes) {
     EXPECT_EQ(form->Stg->QuitRequest == 255, c.item == 6) << c.item;
     form->Stg->QuitRequest = 0;
   }
+}
+
+TEST_F(MenuTest, AttractDemoStartsOnThe501stIdleFrameOverAChoice) {
+  auto demo = std::make_unique<TPlayData>();
+  demo->Stage = 6;
+  form->Stg->WritePlayData("Demo.PDF", *demo);
+  Enter(gsTitle);  // the entry frame counts as the first
+  for (int i = 0; i < 499; ++i) Step();
+  EXPECT_EQ(form->SceneState, gsTitle);
+  EXPECT_EQ(form->DemoMode, 0);
+  form->MenuCursor = 4;
+  Step({kA});  // a choose key does not reset the count; the demo wins
+  EXPECT_EQ(form->DemoMode, 1);
+  EXPECT_EQ(form->SceneState, gsNewGame);
+  EXPECT_EQ(form->SceneInit, 1);
 }
 
 TEST_F(MenuTest, PlayModeSelectMusicHelpWindowAndChoice) {

@@ -217,6 +217,22 @@ TEST_F(ShotsTest, KillCountCycleAndItemDrops) {
   EXPECT_EQ(stg->Items[25].X, 300);
 }
 
+TEST_F(ShotsTest, SplashSparkAndDropsDrawYOffsetFirst) {
+  // Each pair draws r1 (the y offset) and then r2 (the x offset).
+  for (int i = 1; i <= 10; ++i) alpha.RandomTable[i] = static_cast<int16_t>(i % 2 == 1 ? 256 : 768);  // 10, 30
+  alpha.RandomIndex = 0;
+  stg->KillCount = 0;
+  PutEnemy(0, 100, 120, 150, 1);
+  PutShot(0, 100, 120, 4, 1);
+  stg->HitEnemies();
+  EXPECT_EQ(alpha.RandomIndex, 10);  // one spark pair, four item pairs
+  EXPECT_EQ(stg->Particles[0].X, 110);
+  EXPECT_EQ(stg->Particles[0].Y, 110);
+  ASSERT_EQ(ActiveItems(0), 4);
+  EXPECT_EQ(stg->Items[0].X, 110);
+  EXPECT_EQ(stg->Items[0].Y, 110);
+}
+
 TEST_F(ShotsTest, CraterIsBurntIntoTheMapStripAtTheWindowLine) {
   // Sheet 29: four 50 x 50 craters of their own colours.
   const uint32_t colours[] = {0x100000, 0x200000, 0xF80000, 0x400000};
