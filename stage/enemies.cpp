@@ -53,7 +53,7 @@ int16_t I16(int32_t v) { return static_cast<int16_t>(v); }
 
 class Mover {
  public:
-  Mover(TSTG& s, TEnemy& e) : s_(s), e_(e), L_(s.Level) {}
+  Mover(TSTG& s, TEnemy& e, bool first) : s_(s), e_(e), L_(s.Level), first_(first) {}
 
   void Run() {
     switch (e_.Movement) {
@@ -79,7 +79,7 @@ class Mover {
   }
 
  private:
-  bool First() const { return e_.Age == 1; }
+  bool First() const { return first_; }
   void Remove() { e_.Active = 0; }
   bool Far() const { return s_.DistanceToPlayer(e_.X, e_.Y) > 100; }
   int32_t AngleToPlayer() { return s_.AngleTo(s_.PlayerX - e_.X, s_.PlayerY - e_.Y); }
@@ -416,6 +416,7 @@ class Mover {
   TSTG& s_;
   TEnemy& e_;
   const int32_t L_;
+  const bool first_;
 };
 
 }  // namespace
@@ -462,6 +463,7 @@ void TSTG::AddEnemy(int16_t x, int16_t y, int16_t layer, int16_t hitX, int16_t h
   e.VX = 0;
   e.VY = 0;
   e.Flash = 0;
+  e.Moved = 0;
   // Frame stays: the battery's animation continues from it.
 }
 
@@ -482,7 +484,9 @@ void TSTG::MoveEnemies() {
     TEnemy& e = Enemies[EnemyOrder[k]];
     if (e.Active != 1) continue;
     e.Age = static_cast<int32_t>(static_cast<uint32_t>(e.Age) + 1u);  // wraps, never overflows
-    Mover(*this, e).Run();
+    const bool first = e.Moved == 0;
+    e.Moved = 1;
+    Mover(*this, e, first).Run();
     if (e.FixedFrame > 0) e.Frame = e.FixedFrame;
   }
 }

@@ -23,6 +23,9 @@ struct TEnemy {
   uint8_t Flash = 0;
   uint8_t Active = 0;
   int32_t Score = 0;
+  // Set by the first move. Age can't mark it: some movements restart Age at
+  // a random value, 0 included, and the first-move steps must not repeat.
+  uint8_t Moved = 0;
 };
 
 constexpr int EnemyCount = 51;

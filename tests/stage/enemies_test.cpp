@@ -616,6 +616,23 @@ TEST_F(EnemiesTest, LevelsOutsideTheRangeNeverDivideByZero) {
   EXPECT_EQ(t.shots.size(), 2u * 72u * 2u);
 }
 
+TEST_F(EnemiesTest, AgeRestartedAtZeroDoesNotRepeatTheFirstMove) {
+  // A first-move draw of 0 brings Age back to 1 on the second move; that
+  // move is no first move: no second draw, the sway keeps its home x.
+  alpha.RandomTable[1] = 0;
+  for (int code : {10, 70, 80}) {
+    SCOPED_TRACE("enemy number " + std::to_string(code));
+    alpha.RandomIndex = 0;
+    Trace t = Run(static_cast<uint8_t>(code), 75, 0, 3);
+    EXPECT_EQ(alpha.RandomIndex, 1);
+    EXPECT_EQ(stg->Enemies[0].Age, 2);
+    if (code == 70) {
+      EXPECT_EQ(t.steps[1].x, 75 + 21 * 30 / 100);  // home 75, Sin[24] = 21
+      EXPECT_EQ(stg->Enemies[0].VX, 75);
+    }
+  }
+}
+
 TEST_F(EnemiesTest, MovementsAboveSixteenOnlyAge) {
   stg->AddEnemy(100, 100, 150, 0, 0, 8, 8, 0, 4, 1, 17, 0, 0, 0, 0);
   stg->MoveEnemies();
