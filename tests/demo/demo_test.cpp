@@ -19,50 +19,14 @@
 #include "shell/form.h"
 #include "shell/playdata.h"
 #include "tests/common/testutil.h"
+#include "tests/common/made_folder.h"
 
 namespace quill {
 namespace {
 
 namespace fs = std::filesystem;
 
-// makedata takes about ten seconds and every test runs in a process of its
-// own: one folder is made into the build tree and reused while makedata
-// stays the same program. Tests work on copies of it.
-std::string Stamp() {
-  std::error_code ec;
-  const auto size = fs::file_size(MAKEDATA_PATH, ec);
-  const auto time = fs::last_write_time(MAKEDATA_PATH, ec).time_since_epoch().count();
-  return std::to_string(size) + " " + std::to_string(time);
-}
-
-std::string GameData() {
-  const std::string root = std::string(QUILL_BINARY_DIR) + "/demo-data";
-  fs::create_directories(root);
-  const int lock = ::open((root + "/lock").c_str(), O_CREAT | O_RDWR, 0644);
-  if (lock >= 0) ::flock(lock, LOCK_EX);
-  const std::string data = root + "/game";
-  const std::string stampFile = root + "/stamp";
-  std::string old;
-  {
-    std::ifstream f(stampFile);
-    std::getline(f, old);
-  }
-  if (old != Stamp() || !fs::exists(data + "/stage1.stg")) {
-    std::error_code ec;
-    fs::remove_all(data, ec);
-    fs::remove(stampFile, ec);
-    const std::string cmd = std::string("\"") + MAKEDATA_PATH + "\" \"" + data + "\" > \"" + root + "/log\" 2>&1";
-    if (std::system(cmd.c_str()) == 0) {
-      std::ofstream f(stampFile);
-      f << Stamp() << "\n";
-    }
-  }
-  if (lock >= 0) {
-    ::flock(lock, LOCK_UN);
-    ::close(lock);
-  }
-  return data;
-}
+std::string GameData() { return test::MadeGameFolder(MAKEDATA_PATH, QUILL_BINARY_DIR, "demo-data"); }
 
 std::set<std::string> ListFiles(const fs::path& dir) {
   std::set<std::string> out;

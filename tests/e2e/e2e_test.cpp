@@ -25,6 +25,7 @@
 #include "platform/vk.h"
 #include "shell/form.h"
 #include "tests/common/testutil.h"
+#include "tests/common/made_folder.h"
 
 namespace quill {
 namespace {
@@ -33,45 +34,8 @@ namespace fs = std::filesystem;
 
 // --- the game folder --------------------------------------------------------
 
-// makedata takes about ten seconds, and ctest runs every test in a process of
-// its own: the folder is made once into the build tree and reused while
-// makedata stays the same program.
-std::string Stamp() {
-  std::error_code ec;
-  const auto size = fs::file_size(MAKEDATA_PATH, ec);
-  const auto time = fs::last_write_time(MAKEDATA_PATH, ec).time_since_epoch().count();
-  return std::to_string(size) + " " + std::to_string(time);
-}
-
 std::string GameData() {
-  static std::string dir;
-  if (!dir.empty()) return dir;
-  const std::string root = std::string(QUILL_BINARY_DIR) + "/e2e-data";
-  fs::create_directories(root);
-  const int lock = ::open((root + "/lock").c_str(), O_CREAT | O_RDWR, 0644);
-  if (lock >= 0) ::flock(lock, LOCK_EX);
-  const std::string data = root + "/game";
-  const std::string stampFile = root + "/stamp";
-  std::string old;
-  {
-    std::ifstream f(stampFile);
-    std::getline(f, old);
-  }
-  if (old != Stamp() || !fs::exists(data + "/stage1.stg")) {
-    std::error_code ec;
-    fs::remove_all(data, ec);
-    fs::remove(stampFile, ec);
-    const std::string cmd = std::string("\"") + MAKEDATA_PATH + "\" \"" + data + "\" > \"" + root + "/log\" 2>&1";
-    if (std::system(cmd.c_str()) == 0) {
-      std::ofstream f(stampFile);
-      f << Stamp() << "\n";
-    }
-  }
-  if (lock >= 0) {
-    ::flock(lock, LOCK_UN);
-    ::close(lock);
-  }
-  dir = data;
+  static const std::string dir = test::MadeGameFolder(MAKEDATA_PATH, QUILL_BINARY_DIR, "e2e-data");
   return dir;
 }
 
