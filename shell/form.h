@@ -9,7 +9,7 @@
 #include "platform/dddd.h"
 #include "platform/music.h"
 #include "platform/surface.h"
-#include "shell/playdata.h"
+#include "formats/playdata.h"
 #include "shell/scenes.h"
 #include "stage/stg.h"
 #include "support/alpha16.h"

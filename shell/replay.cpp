@@ -7,7 +7,7 @@
 #include "platform/errors.h"
 #include "platform/vk.h"
 #include "shell/form.h"
-#include "shell/playdata.h"
+#include "shell/play_input.h"
 
 namespace quill {
 

@@ -5,7 +5,7 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "shell/playdata.h"
+#include "formats/playdata.h"
 #include "stage/stg.h"
 
 namespace quill {

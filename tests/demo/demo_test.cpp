@@ -17,7 +17,7 @@
 #include "platform/backend.h"
 #include "platform/headless.h"
 #include "shell/form.h"
-#include "shell/playdata.h"
+#include "formats/playdata.h"
 #include "tests/common/testutil.h"
 #include "tests/common/made_folder.h"
 

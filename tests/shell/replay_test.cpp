@@ -11,7 +11,7 @@
 #include "platform/errors.h"
 #include "platform/vk.h"
 #include "shell/form.h"
-#include "shell/playdata.h"
+#include "shell/play_input.h"
 #include "tests/common/game_fixture.h"
 
 namespace quill {

@@ -9,7 +9,7 @@
 
 #include "platform/vk.h"
 #include "shell/form.h"
-#include "shell/playdata.h"
+#include "formats/playdata.h"
 #include "tests/common/game_fixture.h"
 
 namespace quill {

@@ -19,7 +19,7 @@
 #include "platform/files.h"
 #include "platform/headless.h"
 #include "shell/form.h"
-#include "shell/playdata.h"
+#include "formats/playdata.h"
 #include "tools/makedemo/bot.h"
 
 namespace quill::demo {

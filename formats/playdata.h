@@ -1,5 +1,6 @@
 // TPlayData: a recorded game, one input byte per play frame, and its file
-// image (90016 bytes, little-endian, no header).
+// image (90016 bytes, little-endian, no header), shared by the game and the
+// demo recorder.
 #pragma once
 #include <array>
 #include <cstddef>
@@ -7,7 +8,6 @@
 #include <string>
 
 #include "formats/stage_data.h"
-#include "support/key.h"
 
 namespace quill {
 
@@ -91,31 +91,6 @@ inline void DecodePlayData(const uint8_t* in, TPlayData& r) {
 inline bool PlayDataFieldsValid(const TPlayData& r) {
   const bool stageOk = (r.Stage >= 1 && r.Stage <= 6) || (r.Stage >= 11 && r.Stage <= 15);
   return r.Level >= -1 && r.Level <= 1 && r.Character <= 2 && stageOk;
-}
-
-// The input byte of a frame from the polled state.
-inline uint8_t PackPlayInput(const TKEY& k) {
-  uint8_t b = 0;
-  if (k.Up) b |= pkUp;
-  if (k.Right) b |= pkRight;
-  if (k.Left) b |= pkLeft;
-  if (k.Down) b |= pkDown;
-  if (k.A) b |= pkShot;
-  if (k.PushB) b |= pkSub;
-  if (k.PushC) b |= pkBomb;
-  return b;
-}
-
-// A recorded byte into the seven fields the ship reads; the rest of the
-// state stays as polled.
-inline void UnpackPlayInput(uint8_t b, TKEY& k) {
-  k.Up = (b & pkUp) ? 1 : 0;
-  k.Right = (b & pkRight) ? 1 : 0;
-  k.Left = (b & pkLeft) ? 1 : 0;
-  k.Down = (b & pkDown) ? 1 : 0;
-  k.A = (b & pkShot) ? 1 : 0;
-  k.PushB = (b & pkSub) ? 1 : 0;
-  k.PushC = (b & pkBomb) ? 1 : 0;
 }
 
 // "PlayData\PlayData7.PDF": the slot in decimal, no leading zeros.
