@@ -93,14 +93,14 @@ bool DecodeEnemySetData(const uint8_t* bytes, size_t size, TEnemySetData& out) {
 
 bool ReadEnemySetFile(const std::string& hostPath, TEnemySetData& out, std::string* error) {
   std::vector<uint8_t> bytes(EnemySetDataSize);
-  switch (ReadFileExact(hostPath, bytes.data(), bytes.size())) {
+  switch (ReadFileBlock(hostPath, bytes.data(), bytes.size())) {
     case FileReadResult::Ok:
       break;
     case FileReadResult::Missing:
       if (error) *error = "enemy data file not found: " + hostPath;
       return false;
-    case FileReadResult::WrongSize:
-      if (error) *error = "not an enemy data file (must be exactly 640 bytes): " + hostPath;
+    case FileReadResult::Short:
+      if (error) *error = "not an enemy data file (shorter than 640 bytes): " + hostPath;
       return false;
     case FileReadResult::IoError:
       if (error) *error = "cannot read enemy data file: " + hostPath;

@@ -48,15 +48,14 @@ bool DecodeStageData(const uint8_t* bytes, size_t size, TStageData& out) {
 
 bool ReadStageFile(const std::string& hostPath, TStageData& out, std::string* error) {
   std::vector<uint8_t> bytes(StageDataSize);
-  const FileReadResult r = ReadFileExact(hostPath, bytes.data(), bytes.size());
-  switch (r) {
+  switch (ReadFileBlock(hostPath, bytes.data(), bytes.size())) {
     case FileReadResult::Ok:
       break;
     case FileReadResult::Missing:
       if (error) *error = "stage file not found: " + hostPath;
       return false;
-    case FileReadResult::WrongSize:
-      if (error) *error = "not a stage file (must be exactly 6916 bytes): " + hostPath;
+    case FileReadResult::Short:
+      if (error) *error = "not a stage file (shorter than 6916 bytes): " + hostPath;
       return false;
     case FileReadResult::IoError:
       if (error) *error = "cannot read stage file: " + hostPath;

@@ -48,9 +48,9 @@ std::vector<uint8_t> EncodeStageData(const TStageData& stage);
 // Needs exactly StageDataSize bytes; false (and out untouched) otherwise.
 bool DecodeStageData(const uint8_t* bytes, size_t size, TStageData& out);
 
-// File transfer on a host path. Read accepts only a whole record (a short or
-// long file is an error; out untouched). Write replaces atomically and
-// reports failure. error gets a readable reason.
+// File transfer on a host path. Read takes the first 6916 bytes (a shorter
+// file is an error; out untouched). Write replaces atomically and reports
+// failure. error gets a readable reason.
 bool ReadStageFile(const std::string& hostPath, TStageData& out, std::string* error = nullptr);
 bool WriteStageFile(const std::string& hostPath, const TStageData& stage, std::string* error = nullptr);
 

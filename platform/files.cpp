@@ -102,14 +102,15 @@ bool FileExists(const std::string& gameName) {
 
 bool DirectoryExists(const std::string& gameName) { return IsDir(ResolvePath(gameName)); }
 
-ReadResult ReadExact(const std::string& gameName, void* buffer, size_t size) {
-  return static_cast<ReadResult>(ReadFileExact(ResolvePath(gameName), buffer, size));
+ReadResult ReadBlock(const std::string& gameName, void* buffer, size_t size, bool* longer) {
+  return static_cast<ReadResult>(ReadFileBlock(ResolvePath(gameName), buffer, size, longer));
 }
 
 bool ReadAll(const std::string& gameName, std::vector<uint8_t>& out) { return ReadFileAll(ResolvePath(gameName), out); }
 
-bool WriteAtomic(const std::string& gameName, const void* data, size_t size, std::string* error) {
-  return WriteFileAtomic(ResolvePath(gameName), data, size, error);
+bool WriteAtomic(const std::string& gameName, const void* data, size_t size, std::string* error,
+                 const std::function<bool()>& readable) {
+  return WriteFileAtomic(ResolvePath(gameName), data, size, error, readable);
 }
 
 uint64_t FreeSpace() {

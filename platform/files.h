@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,17 +15,20 @@ std::string ResolvePath(const std::string& gameName);
 bool FileExists(const std::string& gameName);
 bool DirectoryExists(const std::string& gameName);
 
-enum class ReadResult { Ok, Missing, WrongSize, IoError };
+enum class ReadResult { Ok, Missing, Short, IoError };
 
-// Reads exactly size bytes; a file of any other length is WrongSize and the
+// Reads the first size bytes (a longer file's rest is not read; longer, when
+// given, tells whether there was more); a shorter file is Short and the
 // buffer is left untouched.
-ReadResult ReadExact(const std::string& gameName, void* buffer, size_t size);
+ReadResult ReadBlock(const std::string& gameName, void* buffer, size_t size, bool* longer = nullptr);
 // Reads the whole file (for text and records of variable use).
 bool ReadAll(const std::string& gameName, std::vector<uint8_t>& out);
 
-// Replaces the file atomically (temporary file in the same folder, then
-// rename). False with a reason on failure; the old file is kept then.
-bool WriteAtomic(const std::string& gameName, const void* data, size_t size, std::string* error = nullptr);
+// Replaces the file atomically (WriteFileAtomic: a protected file or folder
+// is refused, an existing file that readable rejects is first kept as
+// "<name>.bad"). False with a reason on failure; the old file is kept then.
+bool WriteAtomic(const std::string& gameName, const void* data, size_t size, std::string* error = nullptr,
+                 const std::function<bool()>& readable = {});
 
 // Free bytes on the drive of the working folder.
 uint64_t FreeSpace();

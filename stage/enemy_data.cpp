@@ -14,13 +14,18 @@ namespace quill {
 void TSTG::LoadEnemySetData() {
   const char* const name = "EnemySetData.dat";
   if (!FileExists(name)) throw EInOutError(std::string("File not found: ") + name);
-  std::vector<uint8_t> bytes;
-  if (!ReadAll(name, bytes)) throw EInOutError(std::string("Cannot read ") + name);
-  TEnemySetData data;
-  if (bytes.size() < EnemySetDataSize || !DecodeEnemySetData(bytes.data(), EnemySetDataSize, data)) {
-    throw EInOutError(std::string(name) + " is too short: " + std::to_string(bytes.size()) + " of " +
-                      std::to_string(EnemySetDataSize) + " bytes");
+  std::vector<uint8_t> bytes(EnemySetDataSize);
+  switch (ReadBlock(name, bytes.data(), bytes.size())) {
+    case ReadResult::Ok:
+      break;
+    case ReadResult::Short:
+      throw EInOutError(std::string(name) + " is shorter than " + std::to_string(EnemySetDataSize) + " bytes");
+    case ReadResult::Missing:
+    case ReadResult::IoError:
+      throw EInOutError(std::string("Cannot read ") + name);
   }
+  TEnemySetData data;
+  if (!DecodeEnemySetData(bytes.data(), bytes.size(), data)) throw EInOutError(std::string("Cannot read ") + name);
   EnemySet = data;
 }
 

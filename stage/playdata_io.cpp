@@ -5,30 +5,44 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "formats/file_io.h"
 #include "formats/playdata.h"
 #include "stage/stg.h"
 
 namespace quill {
 
-bool TSTG::ReadPlayData(const std::string& fileName, TPlayData& record) {
-  if (!FileExists(fileName)) return false;
+namespace {
+
+// A whole record with usable fields, or false with the reason.
+bool TakePlayData(const std::string& fileName, TPlayData& record, std::string& why) {
   std::vector<uint8_t> raw(PlayDataSize);
-  const ReadResult got = ReadExact(fileName, raw.data(), raw.size());
-  if (got != ReadResult::Ok) {
-    std::fprintf(stderr, "warning: %s is not a play data file of %zu bytes; ignored\n", fileName.c_str(),
-                 PlayDataSize);
+  bool longer = false;
+  const ReadResult got = ReadBlock(fileName, raw.data(), raw.size(), &longer);
+  if (got != ReadResult::Ok || longer) {
+    why = got == ReadResult::IoError ? "cannot be read"
+                                     : "is not a play data file of " + std::to_string(PlayDataSize) + " bytes";
     return false;
   }
   auto read = std::make_unique<TPlayData>();
   DecodePlayData(raw.data(), *read);
   if (!PlayDataFieldsValid(*read)) {
-    std::fprintf(stderr, "warning: %s holds level %d, character %u, stage %u; ignored\n", fileName.c_str(),
-                 static_cast<int>(read->Level), static_cast<unsigned>(read->Character),
-                 static_cast<unsigned>(read->Stage));
+    why = "holds level " + std::to_string(read->Level) + ", character " + std::to_string(read->Character) +
+          ", stage " + std::to_string(read->Stage);
     return false;
   }
   record = *read;
   return true;
+}
+
+}  // namespace
+
+bool TSTG::ReadPlayData(const std::string& fileName, TPlayData& record) {
+  if (!FileExists(fileName)) return false;
+  std::string why;
+  if (TakePlayData(fileName, record, why)) return true;
+  std::fprintf(stderr, "warning: %s %s; ignored (a recording saved there keeps it as %s)\n", fileName.c_str(),
+               why.c_str(), BadCopyName(ResolvePath(fileName)).c_str());
+  return false;
 }
 
 void TSTG::WritePlayData(const std::string& fileName, const TPlayData& record) {
@@ -44,7 +58,12 @@ void TSTG::WritePlayData(const std::string& fileName, const TPlayData& record) {
   std::vector<uint8_t> raw(PlayDataSize);
   EncodePlayData(record, raw.data());
   std::string why;
-  if (!WriteAtomic(fileName, raw.data(), raw.size(), &why)) throw EInOutError("Cannot write " + fileName + ": " + why);
+  const auto readable = [&fileName] {
+    std::string ignored;
+    auto scratch = std::make_unique<TPlayData>();
+    return TakePlayData(fileName, *scratch, ignored);
+  };
+  if (!WriteAtomic(fileName, raw.data(), raw.size(), &why, readable)) throw EInOutError("Cannot write " + fileName + ": " + why);
 }
 
 }  // namespace quill

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "formats/file_io.h"
 #include "platform/files.h"
 #include "support/alpha16.h"
 #include "support/defs.h"
@@ -26,6 +27,29 @@ int32_t GetLE32(const uint8_t* p) {
 }
 
 constexpr uint64_t kMinFreeBytes = 1024;
+constexpr const char* kRankingFile = "hisc.scr";
+constexpr const char* kSettingsFile = "config.dat";
+
+// The first size bytes of the file; a missing file gives false quietly, a
+// short or unreadable one with a warning (it is kept at the next save).
+bool ReadRecordFile(const char* name, uint8_t* raw, size_t size, const char* fallback) {
+  const ReadResult got = ReadBlock(name, raw, size);
+  if (got == ReadResult::Ok || got == ReadResult::Missing) return got == ReadResult::Ok;
+  const std::string path = ResolvePath(name);
+  std::fprintf(stderr, "warning: %s %s; using %s (the file is kept as %s when it is saved)\n", path.c_str(),
+               got == ReadResult::Short ? ("is shorter than " + std::to_string(size) + " bytes").c_str()
+                                        : "cannot be read",
+               fallback, BadCopyName(path).c_str());
+  return false;
+}
+
+// Replaces the file; one that ReadRecordFile would not take is kept first.
+bool WriteRecordFile(const char* name, const uint8_t* raw, size_t size, std::string* error) {
+  return WriteAtomic(name, raw, size, error, [name, size] {
+    std::vector<uint8_t> scratch(size);
+    return ReadBlock(name, scratch.data(), size) == ReadResult::Ok;
+  });
+}
 
 }  // namespace
 
@@ -92,19 +116,7 @@ TSTG::TSTG() {
 
   SetRankingDefaults();
   uint8_t raw[HiScoreTableSize];
-  switch (ReadExact("hisc.scr", raw, sizeof raw)) {
-    case ReadResult::Ok:
-      DecodeHiScores(raw);
-      break;
-    case ReadResult::Missing:
-      break;
-    case ReadResult::WrongSize:
-      std::fprintf(stderr, "warning: hisc.scr is not %zu bytes; using the default ranking\n", HiScoreTableSize);
-      break;
-    case ReadResult::IoError:
-      std::fprintf(stderr, "warning: cannot read hisc.scr; using the default ranking\n");
-      break;
-  }
+  if (ReadRecordFile(kRankingFile, raw, sizeof raw, "the default ranking")) DecodeHiScores(raw);
   HiScoresKnown = true;
 }
 
@@ -136,7 +148,8 @@ void TSTG::Release() {
     uint8_t raw[HiScoreTableSize];
     EncodeHiScores(raw);
     std::string error;
-    if (!WriteAtomic("hisc.scr", raw, sizeof raw, &error)) std::fprintf(stderr, "cannot save the ranking: %s\n", error.c_str());
+    if (!WriteRecordFile(kRankingFile, raw, sizeof raw, &error))
+      std::fprintf(stderr, "cannot save the ranking: %s\n", error.c_str());
   }
   for (auto& s : Sheets) {
     s.Surface.reset();
@@ -252,18 +265,9 @@ void TSTG::PlayerDeathStep() {
 
 bool TSTG::LoadConfig() {
   uint8_t raw[ConfigDataSize];
-  switch (ReadExact("config.dat", raw, sizeof raw)) {
-    case ReadResult::Ok:
-      std::memcpy(ConfigData.data(), raw, sizeof raw);
-      return true;
-    case ReadResult::Missing:
-      break;
-    case ReadResult::WrongSize:
-      std::fprintf(stderr, "warning: config.dat is not %zu bytes; using the default settings\n", ConfigDataSize);
-      break;
-    case ReadResult::IoError:
-      std::fprintf(stderr, "warning: cannot read config.dat; using the default settings\n");
-      break;
+  if (ReadRecordFile(kSettingsFile, raw, sizeof raw, "the default settings")) {
+    std::memcpy(ConfigData.data(), raw, sizeof raw);
+    return true;
   }
   ConfigData.fill(0);
   return false;
@@ -272,7 +276,7 @@ bool TSTG::LoadConfig() {
 void TSTG::SaveConfig() {
   if (FreeSpace() <= kMinFreeBytes) return;
   std::string error;
-  if (!WriteAtomic("config.dat", ConfigData.data(), ConfigData.size(), &error))
+  if (!WriteRecordFile(kSettingsFile, ConfigData.data(), ConfigData.size(), &error))
     std::fprintf(stderr, "cannot save the settings: %s\n", error.c_str());
 }
 

@@ -62,11 +62,12 @@ int32_t Talpha16::Angle(int16_t x16, int16_t y16) const {
 
 void Talpha16::LoadRandomTable(const std::string& fileName) {
   uint8_t raw[2048];
-  switch (ReadExact(fileName, raw, sizeof raw)) {
+  switch (ReadBlock(fileName, raw, sizeof raw)) {
     case ReadResult::Missing:
       return;
-    case ReadResult::WrongSize:
-      std::fprintf(stderr, "warning: %s is not 2048 bytes; using a generated random table\n", fileName.c_str());
+    case ReadResult::Short:
+      std::fprintf(stderr, "warning: %s is shorter than 2048 bytes; using a generated random table\n",
+                   fileName.c_str());
       return;
     case ReadResult::IoError:
       std::fprintf(stderr, "warning: cannot read %s; using a generated random table\n", fileName.c_str());

@@ -27,10 +27,10 @@ void TKEY::LoadKeyConfig() {
   uint8_t codes[8] = {90, 88, 67, 86, 38, 40, 37, 39};
   if (FileExists("KeyCon.Dat")) {
     uint8_t raw[8];
-    if (ReadExact("KeyCon.dat", raw, sizeof raw) == ReadResult::Ok) {
+    if (ReadBlock("KeyCon.dat", raw, sizeof raw) == ReadResult::Ok) {
       for (int i = 0; i < 8; ++i) codes[i] = raw[i];
     } else {
-      std::fprintf(stderr, "warning: KeyCon.dat is not 8 bytes; using the default keys\n");
+      std::fprintf(stderr, "warning: KeyCon.dat is shorter than 8 bytes or cannot be read; using the default keys\n");
     }
   }
   KeyA = codes[0];

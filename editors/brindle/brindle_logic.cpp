@@ -4,10 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <utility>
 
@@ -107,10 +105,11 @@ void BrindleLogic::Create() {
   std::string error;
   if (Exists(ResolveName(DataFileName))) {
     if (!LoadEnemySetData(&error)) {
-      // A file we cannot take whole is left alone; editing starts from the
-      // defaults, and only an explicit apply replaces the file.
+      // A file we cannot take is left alone; editing starts from the
+      // defaults, and only an explicit apply replaces it, keeping a copy.
       ResetRenewalToOriginal();
-      errors_.push_back(error + "; the built-in values are used");
+      errors_.push_back(error + "; the built-in values are used, and applying them keeps the file as " +
+                        BadCopyName(ResolveName(DataFileName)));
     }
   } else {
     ResetRenewalToOriginal();
@@ -154,7 +153,12 @@ bool BrindleLogic::SaveEnemySetData(std::string* error) {
   }
   const std::string path = ResolveName(DataFileName);
   std::string why;
-  if (!WriteFileAtomic(path, bytes.data(), bytes.size(), &why)) {
+  // A file that could not be read is kept beside it before it is replaced.
+  const auto readable = [&path] {
+    TEnemySetData ignored;
+    return ReadEnemySetFile(path, ignored);
+  };
+  if (!WriteFileAtomic(path, bytes.data(), bytes.size(), &why, readable)) {
     if (error) *error = "cannot store the enemy data: " + why;
     return false;
   }
@@ -163,25 +167,8 @@ bool BrindleLogic::SaveEnemySetData(std::string* error) {
 
 bool BrindleLogic::LoadEnemySetData(std::string* error) {
   const std::string path = ResolveName(DataFileName);
-  std::array<uint8_t, EnemySetDataSize> bytes{};
-  switch (ReadFileExact(path, bytes.data(), bytes.size())) {
-    case FileReadResult::Ok:
-      break;
-    case FileReadResult::Missing:
-      if (error) *error = "cannot find " + path;
-      return false;
-    case FileReadResult::WrongSize:
-      if (error) *error = path + " is not 640 bytes long";
-      return false;
-    case FileReadResult::IoError:
-      if (error) *error = "cannot read " + path + ": " + std::strerror(errno);
-      return false;
-  }
   TEnemySetData data;
-  if (!DecodeEnemySetData(bytes.data(), bytes.size(), data)) {
-    if (error) *error = "cannot decode " + path;
-    return false;
-  }
+  if (!ReadEnemySetFile(path, data, error)) return false;
   EnemySet = data;
   for (size_t s = 0; s < EnemySlotCount; ++s) {
     Renewal.CellWidth[s] = EnemySet.CellWidth[s];

@@ -65,9 +65,10 @@ class LoftgridLogic {
   void MapClear();
   void EnemyClear();
 
-  // File menu. Open: a file that is not a whole stage record leaves
-  // everything as it was; a missing picture is reported after the stage is
-  // in. Save writes exactly the named file, after taking a typed path.
+  // File menu. Open: a file shorter than a stage record leaves everything
+  // as it was (of a longer one the first 6916 bytes count); a missing
+  // picture is reported after the stage is in. Save writes exactly the
+  // named file, after taking a typed path.
   bool Open(const std::string& path, std::string* error);
   bool Save(const std::string& path, std::string* error);
   void New();

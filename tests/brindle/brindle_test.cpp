@@ -233,19 +233,61 @@ TEST_F(BrindleTest, SlotsBeyondTheKindsPassThroughAnExistingFile) {
   EXPECT_EQ(At(out, Score, 19), INT32_MAX);
 }
 
-TEST_F(BrindleTest, ADataFileOfTheWrongLengthIsReportedAndKept) {
-  for (size_t size : {size_t{0}, size_t{639}, size_t{641}}) {
+TEST_F(BrindleTest, AShortDataFileIsReportedAndKeptAsBadAtTheApply) {
+  for (size_t size : {size_t{0}, size_t{639}}) {
     SCOPED_TRACE(size);
+    fs::remove(DataFile() + ".bad");
     std::vector<uint8_t> file(size, 0x11);
     quill::test::WriteFile(DataFile(), file);
     BrindleLogic b;
     b.Create();
-    EXPECT_EQ(b.Errors().size(), 1u);
+    ASSERT_EQ(b.Errors().size(), 1u);
+    EXPECT_NE(b.Errors()[0].find("EnemySetData.dat.bad"), std::string::npos) << b.Errors()[0];
     EXPECT_EQ(b.Renewal.CellWidth, b.Original.CellWidth);
     EXPECT_EQ(b.Renewal.HitBottom, b.Original.HitBottom);
     EXPECT_EQ(b.Renewal.Score, b.Original.Score);
     EXPECT_EQ(quill::test::ReadFile(DataFile()), file);
+    EXPECT_FALSE(fs::exists(DataFile() + ".bad"));
+    std::string error;
+    ASSERT_TRUE(b.Apply(&error)) << error;
+    EXPECT_EQ(quill::test::ReadFile(DataFile() + ".bad"), file);
+    const std::vector<uint8_t> written = quill::test::ReadFile(DataFile());
+    ASSERT_EQ(written.size(), 640u);
+    EXPECT_EQ(At(written, Score, 17), 1500);
   }
+}
+
+TEST_F(BrindleTest, ALongerDataFileGivesItsFirstBytes) {
+  std::vector<uint8_t> file(1000, 0);
+  Put(file, CellW, 3, 80);
+  Put(file, HitP, 3, 4321);
+  Put(file, Score, 19, 99);
+  quill::test::WriteFile(DataFile(), file);
+  BrindleLogic b;
+  b.Create();
+  EXPECT_TRUE(b.Errors().empty());
+  EXPECT_EQ(b.Renewal.CellWidth[3], 80);
+  EXPECT_EQ(b.Renewal.HitPoint[3], 4321);
+  std::string error;
+  ASSERT_TRUE(b.Apply(&error)) << error;
+  const std::vector<uint8_t> written = quill::test::ReadFile(DataFile());
+  EXPECT_EQ(written, std::vector<uint8_t>(file.begin(), file.begin() + 640));
+  EXPECT_FALSE(fs::exists(DataFile() + ".bad"));
+}
+
+TEST_F(BrindleTest, AWriteProtectedDataFileIsNotReplaced) {
+  std::vector<uint8_t> file = quill::EncodeEnemySetData(quill::DefaultEnemySetData());
+  Put(file, HitP, 0, 77);
+  quill::test::WriteFile(DataFile(), file);
+  fs::permissions(DataFile(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  BrindleLogic b;
+  b.Create();
+  EXPECT_TRUE(b.Errors().empty());
+  b.EditChanged(EditField::HitPoint, "5");
+  std::string error;
+  EXPECT_FALSE(b.Apply(&error));
+  EXPECT_NE(error.find("write-protected"), std::string::npos) << error;
+  EXPECT_EQ(quill::test::ReadFile(DataFile()), file);
 }
 
 TEST_F(BrindleTest, AFailedApplyIsReported) {

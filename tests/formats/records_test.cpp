@@ -1,4 +1,4 @@
-// Stage and enemy data records: byte layout, conversions, whole-record reads.
+// Stage and enemy data records: byte layout, conversions, file reads.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -73,7 +73,7 @@ TEST(StageData, ShortStringLengthClampedOnRead) {
   EXPECT_EQ(small.Str(), "abc");
 }
 
-TEST(StageData, FileRoundTripAndWrongSizesLeaveRecordUntouched) {
+TEST(StageData, FileRoundTripShortFilesLeaveRecordUntouched) {
   test::TempDir tmp;
   const TStageData sample = SampleStage();
   std::string err;
@@ -83,13 +83,22 @@ TEST(StageData, FileRoundTripAndWrongSizesLeaveRecordUntouched) {
   ASSERT_TRUE(ReadStageFile("s.stg", in, &err)) << err;
   EXPECT_EQ(EncodeStageData(in), EncodeStageData(sample));
 
-  for (size_t size : {size_t{0}, size_t{6915}, size_t{6917}, size_t{10000}}) {
+  for (size_t size : {size_t{0}, size_t{6915}}) {
     test::WriteFile("bad.stg", std::vector<uint8_t>(size, 0xAA));
     TStageData keep = sample;
     err.clear();
     EXPECT_FALSE(ReadStageFile("bad.stg", keep, &err)) << size;
     EXPECT_FALSE(err.empty());
     EXPECT_EQ(EncodeStageData(keep), EncodeStageData(sample)) << size;
+  }
+  // A longer file gives its first 6916 bytes.
+  for (size_t extra : {size_t{1}, size_t{3084}}) {
+    std::vector<uint8_t> longer = EncodeStageData(sample);
+    longer.resize(longer.size() + extra, 0xAA);
+    test::WriteFile("long.stg", longer);
+    TStageData got;
+    ASSERT_TRUE(ReadStageFile("long.stg", got, &err)) << err;
+    EXPECT_EQ(EncodeStageData(got), EncodeStageData(sample)) << extra;
   }
   TStageData keep = sample;
   EXPECT_FALSE(ReadStageFile("missing.stg", keep, &err));
@@ -168,7 +177,7 @@ TEST(EnemySetData, GoldenBytesAndDefaults) {
     for (int slot : {18, 19}) EXPECT_EQ(at(f, slot), 0);
 }
 
-TEST(EnemySetData, WrongSizesLeaveRecordUntouched) {
+TEST(EnemySetData, ShortFilesLeaveRecordUntouchedLongerGiveTheirFirstBytes) {
   test::TempDir tmp;
   const TEnemySetData def = DefaultEnemySetData();
   std::string err;
@@ -176,12 +185,18 @@ TEST(EnemySetData, WrongSizesLeaveRecordUntouched) {
   TEnemySetData in;
   ASSERT_TRUE(ReadEnemySetFile("EnemySetData.dat", in, &err)) << err;
   EXPECT_EQ(EncodeEnemySetData(in), EncodeEnemySetData(def));
-  for (size_t size : {size_t{0}, size_t{639}, size_t{641}}) {
+  for (size_t size : {size_t{0}, size_t{639}}) {
     test::WriteFile("bad.dat", std::vector<uint8_t>(size, 0x11));
     TEnemySetData keep = def;
     EXPECT_FALSE(ReadEnemySetFile("bad.dat", keep, &err)) << size;
     EXPECT_EQ(EncodeEnemySetData(keep), EncodeEnemySetData(def)) << size;
   }
+  std::vector<uint8_t> longer = EncodeEnemySetData(def);
+  longer.resize(641, 0x11);
+  test::WriteFile("long.dat", longer);
+  TEnemySetData got;
+  ASSERT_TRUE(ReadEnemySetFile("long.dat", got, &err)) << err;
+  EXPECT_EQ(EncodeEnemySetData(got), EncodeEnemySetData(def));
 }
 
 TEST(EnemySetData, HitBoxConversions) {

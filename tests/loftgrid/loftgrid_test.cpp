@@ -323,24 +323,26 @@ TEST_F(LoftgridTest, SaveWritesTheExactName) {
   fs::create_directory("locked");
   quill::test::WriteFile("locked/stage2", {1, 2, 3});
   fs::permissions("locked", fs::perms::owner_read | fs::perms::owner_exec);
-  if (::geteuid() != 0) {  // root writes anyway
-    error.clear();
-    EXPECT_FALSE(lg.Save("locked/stage2", &error));
-    EXPECT_FALSE(error.empty());
-    EXPECT_EQ(quill::test::ReadFile("locked/stage2").size(), 3u);
-  }
+  error.clear();
+  EXPECT_FALSE(lg.Save("locked/stage2", &error));
+  EXPECT_EQ(error, "cannot save locked/stage2: the folder locked is write-protected");
+  EXPECT_EQ(quill::test::ReadFile("locked/stage2").size(), 3u);
   fs::permissions("locked", fs::perms::owner_all);
+  // A write-protected stage file stays as it is.
+  fs::permissions("locked/stage2", fs::perms::owner_read);
+  EXPECT_FALSE(lg.Save("locked/stage2", &error));
+  EXPECT_EQ(error, "locked/stage2 is write-protected; it is not replaced");
+  EXPECT_EQ(quill::test::ReadFile("locked/stage2").size(), 3u);
 }
 
-TEST_F(LoftgridTest, OpenTakesOnlyWholeStageFiles) {
+TEST_F(LoftgridTest, OpenTakesTheFirstBytesOfAStageFile) {
   LoftgridLogic lg;
   LoadParts(lg, 5, 6);
   lg.Stage.Part(0, 0) = 6;
   lg.DrawMapView();
   const std::vector<uint8_t> before = quill::EncodeStageData(lg.Stage);
   quill::test::WriteFile("short.stg", std::vector<uint8_t>(6915, 9));
-  quill::test::WriteFile("long.stg", std::vector<uint8_t>(6917, 9));
-  for (const char* name : {"short.stg", "long.stg", "none.stg"}) {
+  for (const char* name : {"short.stg", "none.stg"}) {
     std::string error;
     EXPECT_FALSE(lg.Open(name, &error)) << name;
     EXPECT_FALSE(error.empty());
@@ -367,6 +369,15 @@ TEST_F(LoftgridTest, OpenTakesOnlyWholeStageFiles) {
   EXPECT_EQ(lg.Text(Box::Edit8), "90");
   EXPECT_EQ(lg.Bar(1).Position, 512);
   EXPECT_EQ(Pixel(lg.MapImage(), 175, 325), CellColour(2, 2));
+
+  // Of a longer file only the first 6916 bytes count.
+  stage.Part(3, 1) = 13;
+  bytes = quill::EncodeStageData(stage);
+  std::vector<uint8_t> longer = bytes;
+  longer.resize(7000, 9);
+  quill::test::WriteFile("long.stg", longer);
+  ASSERT_TRUE(lg.Open("long.stg", &error)) << error;
+  EXPECT_EQ(quill::EncodeStageData(lg.Stage), bytes);
 
   // A missing picture: the stage is in, the error is reported.
   stage.PartsFileName.Set("parts\\gone.bmp");

@@ -20,22 +20,26 @@ TEST(Files, ResolverMatchesEachComponentWithoutCase) {
   EXPECT_TRUE(DirectoryExists("Bmp"));
 }
 
-TEST(Files, ReadExactAndAtomicWrite) {
+TEST(Files, ReadBlockAndAtomicWrite) {
   test::TempDir dir;
   uint8_t buf[4] = {9, 9, 9, 9};
-  EXPECT_EQ(ReadExact("a.dat", buf, 4), ReadResult::Missing);
+  EXPECT_EQ(ReadBlock("a.dat", buf, 4), ReadResult::Missing);
   test::WriteFile("a.dat", {1, 2, 3});
-  EXPECT_EQ(ReadExact("a.dat", buf, 4), ReadResult::WrongSize);
+  EXPECT_EQ(ReadBlock("a.dat", buf, 4), ReadResult::Short);
   EXPECT_EQ(buf[0], 9);
   test::WriteFile("a.dat", {1, 2, 3, 4, 5});
-  EXPECT_EQ(ReadExact("a.dat", buf, 4), ReadResult::WrongSize);
+  bool longer = false;
+  EXPECT_EQ(ReadBlock("A.DAT", buf, 4, &longer), ReadResult::Ok);  // found without case
+  EXPECT_TRUE(longer);
+  EXPECT_EQ(buf[3], 4);
   const uint8_t data[4] = {5, 6, 7, 8};
   ASSERT_TRUE(WriteAtomic("A.DAT", data, 4));  // replaces a.dat, found without case
-  EXPECT_EQ(ReadExact("a.dat", buf, 4), ReadResult::Ok);
+  EXPECT_EQ(ReadBlock("a.dat", buf, 4, &longer), ReadResult::Ok);
+  EXPECT_FALSE(longer);
   EXPECT_EQ(buf[3], 8);
   std::string error;
   EXPECT_FALSE(WriteAtomic("nofolder\\b.dat", data, 4, &error));
-  EXPECT_FALSE(error.empty());
+  EXPECT_NE(error.find("the folder nofolder"), std::string::npos) << error;
 }
 
 TEST(Surface, BlitClipsKeysAndRejectsOutsideSource) {

@@ -151,10 +151,30 @@ TEST_F(ReplayTest, WriteNeedsThePlayDataFolderAndReplacesTheFile) {
   EXPECT_FALSE(std::filesystem::exists("PlayData"));  // never created
 
   std::filesystem::create_directory("PlayData");
-  test::WriteFile("PlayData/PlayData0.PDF", {1, 2, 3});
+  test::WriteFile("PlayData/PlayData0.PDF", Encoded(SampleRecord()));
+  test::WriteFile("PlayData/PlayData0.PDF.tmp4242", {1});  // left by a save that was killed
+  test::WriteFile("PlayData/PlayData1.PDF.tmp4242", {1});  // another slot's
   form->Stg->WritePlayData("PlayData\\PlayData0.PDF", r);
   EXPECT_EQ(test::ReadFile("PlayData/PlayData0.PDF"), Encoded(r));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("PlayData"), {}), 1);  // no temporary left
+  EXPECT_FALSE(std::filesystem::exists("PlayData/PlayData0.PDF.tmp4242"));
+  EXPECT_TRUE(std::filesystem::exists("PlayData/PlayData1.PDF.tmp4242"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("PlayData"), {}), 2);  // no copy, no temporary
+}
+
+TEST_F(ReplayTest, ASlotFileThatCannotBeReadIsKeptAsBadByTheSave) {
+  std::filesystem::create_directory("PlayData");
+  const TPlayData r = SampleRecord();
+  TPlayData wrongStage = SampleRecord();
+  wrongStage.Stage = 9;
+  std::vector<uint8_t> longer = Encoded(SampleRecord());
+  longer.push_back(0);
+  for (const std::vector<uint8_t>& unreadable : {std::vector<uint8_t>{1, 2, 3}, Encoded(wrongStage), longer}) {
+    test::WriteFile("PlayData/PlayData5.PDF", unreadable);
+    EXPECT_FALSE(form->Stg->ReadPlayData("PlayData\\PlayData5.PDF", *form->PlayData));
+    form->Stg->WritePlayData("PlayData\\PlayData5.PDF", r);
+    EXPECT_EQ(test::ReadFile("PlayData/PlayData5.PDF.bad"), unreadable);
+    EXPECT_EQ(test::ReadFile("PlayData/PlayData5.PDF"), Encoded(r));
+  }
 }
 
 TEST_F(ReplayTest, RecordedFramesReplayAndStopAtTheMark) {

@@ -187,6 +187,27 @@ TEST_F(SpineTest, RunsHundredsOfFramesAndShutdownWritesBothFiles) {
   EXPECT_TRUE(game.backend.CursorShown);
 }
 
+TEST_F(SpineTest, LongerSettingsAndRankingFilesSurviveAWholeRun) {
+  test::WriteMinimalGameFolder();
+  std::vector<uint8_t> settings = {2, 1, 1, 0, 0, 1, 7, 3, 2, 1};
+  for (int i = 10; i < 32; ++i) settings.push_back(static_cast<uint8_t>(3 * i));
+  std::vector<uint8_t> ranking(600);
+  for (int i = 0; i < 600; ++i) ranking[i] = static_cast<uint8_t>(i * 7 + 3);
+  std::vector<uint8_t> longSettings = settings, longRanking = ranking;
+  longSettings.resize(40, 0xEE);
+  longRanking.push_back(0xEE);
+  test::WriteFile("config.dat", longSettings);
+  test::WriteFile("hisc.scr", longRanking);
+  game.backend.OnPump = [](HeadlessBackend& b, uint64_t n) {
+    if (n == 60) b.CloseFlag = true;
+  };
+  EXPECT_EQ(RunApplication(), 0);
+  EXPECT_EQ(test::ReadFile("config.dat"), settings);
+  EXPECT_EQ(test::ReadFile("hisc.scr"), ranking);
+  EXPECT_FALSE(std::filesystem::exists("config.dat.bad"));
+  EXPECT_FALSE(std::filesystem::exists("hisc.scr.bad"));
+}
+
 TEST_F(SpineTest, MissingStatusPictureClosesAtFirstFrameWithoutTouchingRanking) {
   std::filesystem::remove("bmp/event1.bmp");
   const std::vector<uint8_t> ranking(600, 0x42);

@@ -55,11 +55,18 @@ TEST_F(StgTest, RankingRoundTripIsByteExact) {
   EXPECT_EQ(test::ReadFile("HISC.SCR"), raw);
 }
 
-TEST_F(StgTest, ShortRankingFileIsTreatedAsMissing) {
-  test::WriteFile("hisc.scr", std::vector<uint8_t>(10, 1));
+TEST_F(StgTest, ShortRankingFileIsTreatedAsMissingAndKeptAsBad) {
+  const std::vector<uint8_t> shortFile(599, 1);
+  test::WriteFile("hisc.scr", shortFile);
   TSTG stg;
   EXPECT_EQ(stg.QuitRequest, 0);
   EXPECT_EQ(stg.RankNames[0].Str(), "XXX");
+  EXPECT_FALSE(std::filesystem::exists("hisc.scr.bad"));  // nothing is written before the save
+  stg.Release();
+  EXPECT_EQ(test::ReadFile("hisc.scr.bad"), shortFile);
+  uint8_t defaults[600];
+  stg.EncodeHiScores(defaults);
+  EXPECT_EQ(test::ReadFile("hisc.scr"), std::vector<uint8_t>(defaults, defaults + 600));
 }
 
 TEST_F(StgTest, ConfigRoundTripKeepsReservedBytes) {
@@ -73,6 +80,13 @@ TEST_F(StgTest, ConfigRoundTripKeepsReservedBytes) {
   test::WriteFile("config.dat", {1, 2});
   EXPECT_FALSE(stg.LoadConfig());  // short: treated as missing
   EXPECT_EQ(stg.ConfigData[0], 0);
+  EXPECT_FALSE(std::filesystem::exists("config.dat.bad"));
+  stg.ConfigData[3] = 1;
+  stg.SaveConfig();  // the short file is kept before it is replaced
+  EXPECT_EQ(test::ReadFile("config.dat.bad"), (std::vector<uint8_t>{1, 2}));
+  std::vector<uint8_t> written(32, 0);
+  written[3] = 1;
+  EXPECT_EQ(test::ReadFile("config.dat"), written);
 }
 
 TEST_F(StgTest, DeathTimelineAndRespawn) {
