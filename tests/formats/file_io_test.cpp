@@ -141,6 +141,29 @@ TEST(FileIo, StaleTemporaryFilesOfTheTargetGoAtItsNextSave) {
   EXPECT_FALSE(fs::exists("a.dat.tmp77"));
 }
 
+// Savers of one target at the same time never take each other's temporary
+// file for a stale one.
+TEST(FileIo, ConcurrentSavesOfOneTargetAllSucceed) {
+  test::TempDir dir;
+  std::vector<pid_t> children;
+  for (int c = 0; c < 4; ++c) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      for (int i = 0; i < 200; ++i)
+        if (!Save("a.dat")) ::_exit(1);
+      ::_exit(0);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(test::ReadFile("a.dat"), kNew);
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), {}), 1);
+}
+
 TEST(FileIo, AnUnreadableFileIsKeptAsBadBeforeItIsReplaced) {
   test::TempDir dir;
   bool takes = false;
