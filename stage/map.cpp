@@ -24,7 +24,7 @@ void TSTG::LoadStage(const std::string& fileName, int32_t stageNo) {
   TStageData loaded;
   std::string error;
   if (!ReadStageFile(ResolvePath(fileName), loaded, &error)) {
-    // A short or long file leaves the stage as it was.
+    // A short file leaves the stage as it was.
     std::fprintf(stderr, "bad stage file %s: %s\n", fileName.c_str(), error.c_str());
     QuitRequest = 255;
     return;

@@ -16,11 +16,9 @@ namespace {
 // A whole record with usable fields, or false with the reason.
 bool TakePlayData(const std::string& fileName, TPlayData& record, std::string& why) {
   std::vector<uint8_t> raw(PlayDataSize);
-  bool longer = false;
-  const ReadResult got = ReadBlock(fileName, raw.data(), raw.size(), &longer);
-  if (got != ReadResult::Ok || longer) {
-    why = got == ReadResult::IoError ? "cannot be read"
-                                     : "is not a play data file of " + std::to_string(PlayDataSize) + " bytes";
+  const ReadResult got = ReadBlock(fileName, raw.data(), raw.size());
+  if (got != ReadResult::Ok) {
+    why = got == ReadResult::IoError ? "cannot be read" : "is shorter than " + std::to_string(PlayDataSize) + " bytes";
     return false;
   }
   auto read = std::make_unique<TPlayData>();

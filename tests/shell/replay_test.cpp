@@ -121,7 +121,7 @@ TEST_F(ReplayTest, ReadRejectsBadFilesAndLeavesTheBuffer) {
     int8_t level;
     uint8_t character, stage;
   } cases[] = {
-      {"short", 90015, 0, 0, 1}, {"long", 90017, 0, 0, 1},     {"level 2", 90016, 2, 0, 1},
+      {"short", 90015, 0, 0, 1},      {"level 2", 90016, 2, 0, 1},
       {"level -2", 90016, -2, 0, 1}, {"character 3", 90016, 0, 3, 1}, {"stage 0", 90016, 0, 0, 0},
       {"stage 7", 90016, 0, 0, 7}, {"stage 16", 90016, 0, 0, 16},
   };
@@ -143,6 +143,12 @@ TEST_F(ReplayTest, ReadRejectsBadFilesAndLeavesTheBuffer) {
   EXPECT_TRUE(form->Stg->ReadPlayData("PlayData\\PlayData3.PDF", buf));
   EXPECT_EQ(buf.Score, 0x12345678);
   EXPECT_EQ(buf.Stage, 13);
+  std::vector<uint8_t> longer = Encoded(SampleRecord());
+  longer.resize(longer.size() + 100, 0xEE);  // read from its first bytes
+  buf.Score = 0;
+  test::WriteFile("playdata/playdata3.pdf", longer);
+  EXPECT_TRUE(form->Stg->ReadPlayData("PlayData\\PlayData3.PDF", buf));
+  EXPECT_EQ(buf.Score, 0x12345678);
 }
 
 TEST_F(ReplayTest, WriteNeedsThePlayDataFolderAndReplacesTheFile) {
@@ -166,9 +172,10 @@ TEST_F(ReplayTest, ASlotFileThatCannotBeReadIsKeptAsBadByTheSave) {
   const TPlayData r = SampleRecord();
   TPlayData wrongStage = SampleRecord();
   wrongStage.Stage = 9;
-  std::vector<uint8_t> longer = Encoded(SampleRecord());
-  longer.push_back(0);
-  for (const std::vector<uint8_t>& unreadable : {std::vector<uint8_t>{1, 2, 3}, Encoded(wrongStage), longer}) {
+  TPlayData wrongLevel = SampleRecord();
+  wrongLevel.Level = 5;
+  for (const std::vector<uint8_t>& unreadable :
+       {std::vector<uint8_t>{1, 2, 3}, Encoded(wrongStage), Encoded(wrongLevel)}) {
     test::WriteFile("PlayData/PlayData5.PDF", unreadable);
     EXPECT_FALSE(form->Stg->ReadPlayData("PlayData\\PlayData5.PDF", *form->PlayData));
     form->Stg->WritePlayData("PlayData\\PlayData5.PDF", r);

@@ -29,7 +29,6 @@ struct Reader {
   const char* what;
   const char* file;  // on disk
   std::vector<uint8_t> golden;
-  bool takesLonger;
   // Runs the real reader on a fresh object and gives back the record it holds.
   std::function<std::vector<uint8_t>()> read;
 };
@@ -76,7 +75,7 @@ class FileReadersTest : public ::testing::Test {
       return EncodeStageData(s);
     };
     return {
-        {"random table", "Random.rtd", random, true,
+        {"random table", "Random.rtd", random,
          [] {
            Talpha16 a;
            for (int i = 0; i < 1024; ++i) a.RandomTable[i] = 0;
@@ -88,31 +87,31 @@ class FileReadersTest : public ::testing::Test {
            }
            return out;
          }},
-        {"key table", "KeyCon.dat", {65, 66, 67, 68, 69, 70, 71, 72}, true,
+        {"key table", "KeyCon.dat", {65, 66, 67, 68, 69, 70, 71, 72},
          [] {
            TKEY k;
            return std::vector<uint8_t>{k.KeyA, k.KeyB, k.KeyC, k.KeyD, k.KeyUp, k.KeyDown, k.KeyLeft, k.KeyRight};
          }},
-        {"settings", "config.dat", Pattern(ConfigDataSize, 5, 1), true,
+        {"settings", "config.dat", Pattern(ConfigDataSize, 5, 1),
          [] {
            TSTG stg;
            stg.LoadConfig();
            return std::vector<uint8_t>(stg.ConfigData.begin(), stg.ConfigData.end());
          }},
-        {"ranking", "hisc.scr", Pattern(HiScoreTableSize, 7, 3), true,
+        {"ranking", "hisc.scr", Pattern(HiScoreTableSize, 7, 3),
          [] {
            TSTG stg;
            std::vector<uint8_t> out(HiScoreTableSize);
            stg.EncodeHiScores(out.data());
            return out;
          }},
-        {"game's stage reader", "stage3.stg", EncodeStageData(stage), true,
+        {"game's stage reader", "stage3.stg", EncodeStageData(stage),
          [] {
            TSTG stg;
            stg.LoadStage("stage3.stg", 3);
            return EncodeStageData(stg.Stage);
          }},
-        {"game's enemy data reader", "EnemySetData.dat", Pattern(EnemySetDataSize, 11, 2), true,
+        {"game's enemy data reader", "EnemySetData.dat", Pattern(EnemySetDataSize, 11, 2),
          [] {
            TSTG stg;
            try {
@@ -121,10 +120,10 @@ class FileReadersTest : public ::testing::Test {
            }
            return EncodeEnemySetData(stg.EnemySet);
          }},
-        {"editors' stage reader", "edit.stg", EncodeStageData(stage), true, [stageImage] { return stageImage("edit.stg"); }},
-        {"editors' enemy data reader", "edit.dat", Pattern(EnemySetDataSize, 3, 9), true,
+        {"editors' stage reader", "edit.stg", EncodeStageData(stage), [stageImage] { return stageImage("edit.stg"); }},
+        {"editors' enemy data reader", "edit.dat", Pattern(EnemySetDataSize, 3, 9),
          [enemyImage] { return enemyImage("edit.dat"); }},
-        {"play data", "PlayData/PlayData7.PDF", playBytes, false,
+        {"play data", "PlayData/PlayData7.PDF", playBytes,
          [] {
            TSTG stg;
            auto r = std::make_unique<TPlayData>();
@@ -154,7 +153,7 @@ TEST_F(FileReadersTest, ExactAndLongerFilesGiveTheirFirstBytesShorterOnesCountAs
       std::vector<uint8_t> longer = r.golden;
       longer.resize(longer.size() + extra, 0xEE);
       test::WriteFile(r.file, longer);
-      EXPECT_EQ(r.read(), r.takesLonger ? r.golden : missing) << "longer by " << extra;
+      EXPECT_EQ(r.read(), r.golden) << "longer by " << extra;
     }
 
     for (size_t keep : {size_t{0}, r.golden.size() - 1}) {
