@@ -87,9 +87,10 @@ inline void DecodePlayData(const uint8_t* in, TPlayData& r) {
 }
 
 // The fields a replay uses as indexes and stage numbers: level -1..1,
-// character 0..2, stage 1..6 (a full game) or 11..15 (one stage).
+// character 0..2, stage 0..6 (a full game, replayed from stage 1) or 11..15
+// (one stage).
 inline bool PlayDataFieldsValid(const TPlayData& r) {
-  const bool stageOk = (r.Stage >= 1 && r.Stage <= 6) || (r.Stage >= 11 && r.Stage <= 15);
+  const bool stageOk = r.Stage <= 6 || (r.Stage >= 11 && r.Stage <= 15);
   return r.Level >= -1 && r.Level <= 1 && r.Character <= 2 && stageOk;
 }
 

@@ -194,9 +194,9 @@ void TForm1::WipeScreen() {
       Alpha->FillBlend(*Stg->Playfield, TRect{x, y, x + 60, y + 60}, add, 0);
     }
     PresentScreen();
-    // The window stays responsive while the wipe runs.
+    // The window stays responsive; the wipe reads no input, so a button
+    // pressed meanwhile is a press in the first frame after it.
     PumpWindow();
-    Key->Poll();
     Platform().WaitUntil(start + 25);
   }
 }

@@ -73,7 +73,12 @@ void TSTG::StartMap(int32_t speed) {
 void TSTG::ScrollMap() {
   MapPrevPos = MapPos;
   MapPos = MapPos + MapSpeed;
-  if (MapPos > kLastRowEnd) MapPos = kLastRowEnd;
+  if (MapPos > kLastRowEnd) {
+    // The map holds in its last row; the enemies on the ground and the
+    // background that follow its speed hold with it.
+    MapPos = kLastRowEnd;
+    MapSpeed = MapPos - MapPrevPos;
+  }
   if (MapPos < 0) MapPos = 0;
   const int32_t r = MapPos / 500;
   // A jump row beyond the map means no jump.

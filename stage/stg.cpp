@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "formats/file_io.h"
 #include "platform/files.h"
@@ -292,19 +293,20 @@ void TSTG::AddFrameTime(int32_t ms) {
 }
 
 int32_t TSTG::AverageFps() const {
-  // Round(1000 / (total / count) - 0.5), halves to even, in exact integers.
+  // Round(1000 / (total / count) - 0.5), worked step by step in 80-bit
+  // extended floating point: the steps' own roundings decide the cases that
+  // fall next to a half, so an exact integer form would differ there.
+  static_assert(std::numeric_limits<long double>::digits == 64, "needs the 80-bit extended type");
   if (FrameTimeCount == 0) return 0;
   if (FrameTimeTotal == 0) return 255;
-  const int64_t p = 2000 * static_cast<int64_t>(FrameTimeCount) - FrameTimeTotal;
-  const int64_t q = 2 * static_cast<int64_t>(FrameTimeTotal);
-  int64_t n = p / q;
-  int64_t r = p % q;
-  if (r < 0) {
-    r += q;
-    --n;
-  }
-  if (2 * r > q || (2 * r == q && (n % 2 != 0))) ++n;
-  if (n > 255) return 255;
+  const long double average = static_cast<long double>(FrameTimeTotal) / static_cast<long double>(FrameTimeCount);
+  const long double rate = 1000.0L / average;
+  const long double x = rate - 0.5L;
+  // Halves go to the even neighbour, whatever the rounding mode is.
+  long double n = std::floor(x);
+  const long double fraction = x - n;
+  if (fraction > 0.5L || (fraction == 0.5L && std::fmod(n, 2.0L) != 0.0L)) n += 1.0L;
+  if (n > 255.0L) return 255;
   return static_cast<int32_t>(n);
 }
 

@@ -307,6 +307,44 @@ TEST_F(PlayTest, BannerRunsFortyOneStepsOfTwentyFiveMilliseconds) {
   EXPECT_GE(game.backend.Clock - clock, 41u * 25u);
 }
 
+// The wipe reads no input: a button first pressed while it runs is a press
+// in the first frame after it.
+TEST_F(PlayTest, ButtonPressedDuringAWipeIsAPressInTheFrameAfterIt) {
+  PlayFromTitle(0, false);
+  TSTG& s = *form->Stg;
+  auto pressDuringTheWipe = [this](int key) {
+    const uint64_t from = game.backend.PumpCount;
+    game.backend.OnPump = [from, key](HeadlessBackend& b, uint64_t n) {
+      if (n == from + 3) b.Keys.insert(key);
+    };
+  };
+
+  // A bomb pressed while the next stage's wipe runs, held through the banner.
+  form->StageNo = 2;
+  form->SceneState = gsStageStart;
+  pressDuringTheWipe(kC);
+  Frame();
+  game.backend.OnPump = nullptr;
+  ASSERT_EQ(form->SceneState, gsPlaying);
+  ASSERT_EQ(s.Bombs, 3);
+  Frame({kC});
+  EXPECT_EQ(s.Bombs, 2);
+  EXPECT_EQ(form->BulletClearFrames, 29);
+
+  // The back key's wipe: the title, in the same frame, sees the frame's own
+  // poll; down pressed during the wipe moves the cursor in the next frame.
+  form->SceneState = gsGameOver;
+  Frame();
+  pressDuringTheWipe(vk::Down);
+  Frame({vk::Escape});
+  game.backend.OnPump = nullptr;
+  ASSERT_EQ(form->SceneState, gsTitle);
+  EXPECT_EQ(form->Key->PushEscape, 1);
+  EXPECT_EQ(form->MenuCursor, 0);
+  Frame({vk::Down});
+  EXPECT_EQ(form->MenuCursor, 1);
+}
+
 TEST_F(PlayTest, TextsOfRecordingReplayAndGodMode) {
   // Pixels of the texts' places change when they are drawn.
   PlayFromTitle(0, false);

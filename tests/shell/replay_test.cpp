@@ -121,9 +121,9 @@ TEST_F(ReplayTest, ReadRejectsBadFilesAndLeavesTheBuffer) {
     int8_t level;
     uint8_t character, stage;
   } cases[] = {
-      {"short", 90015, 0, 0, 1},      {"level 2", 90016, 2, 0, 1},
-      {"level -2", 90016, -2, 0, 1}, {"character 3", 90016, 0, 3, 1}, {"stage 0", 90016, 0, 0, 0},
-      {"stage 7", 90016, 0, 0, 7}, {"stage 16", 90016, 0, 0, 16},
+      {"short", 90015, 0, 0, 1},      {"level 2", 90016, 2, 0, 1},    {"level -2", 90016, -2, 0, 1},
+      {"character 3", 90016, 0, 3, 1}, {"stage 7", 90016, 0, 0, 7},    {"stage 10", 90016, 0, 0, 10},
+      {"stage 16", 90016, 0, 0, 16},
   };
   for (const Case& c : cases) {
     TPlayData r = SampleRecord();
@@ -492,6 +492,50 @@ TEST_F(RecordedGameTest, ReplayRepeatsTheGameAndStopsBeforeTheSave) {
   Frame();
   EXPECT_EQ(form->SceneState, gsGameOver);
   EXPECT_EQ(form->Replaying, 0);
+}
+
+// A record whose stage byte is 0 is shown and replays a full game from stage 1.
+TEST_F(RecordedGameTest, StageZeroRecordReplaysAFullGameFromStageOne) {
+  TPlayData r;
+  r.PlayerName.Set("ZED");
+  r.Character = 1;
+  r.Level = 1;
+  r.Score = 4321;
+  r.Stage = 0;
+  for (int f = 1; f <= 10; ++f) r.Keys[f] = pkRight;
+  r.Keys[40] = PlayEndMark;
+  test::WriteFile("PlayData/PlayData0.PDF", Encoded(r));
+
+  Frame();
+  Frame();
+  Frame();
+  for (int i = 0; i < 3; ++i) Press(vk::Down);
+  Press(kA);  // REPLAY MODE
+  ASSERT_EQ(form->SceneState, gsPlayDataSelect);
+  EXPECT_EQ(form->MenuAux, 1);  // not NO DATA
+  Frame({kA});
+  Frame();  // new game
+  ASSERT_EQ(form->SceneState, gsPlaying);
+  TSTG& s = *form->Stg;
+  EXPECT_EQ(form->StageNo, 1);
+  EXPECT_EQ(form->StageSelectMode, 0);
+  EXPECT_EQ(form->StageFileName, "stage1.stg");
+  EXPECT_EQ(s.Power, 0);
+  EXPECT_EQ(s.Level, 1);
+  EXPECT_EQ(s.Character, 1);
+  EXPECT_EQ(s.PlayerName.Str(), "ZED");
+  for (int f = 1; f <= 39; ++f) {
+    Frame();
+    ASSERT_EQ(form->SceneState, gsPlaying) << f;
+  }
+  EXPECT_EQ(s.PlayerX, 150 + 10 * 7);
+  Frame();
+  EXPECT_EQ(form->SceneState, gsGameOver);
+  EXPECT_EQ(form->Replaying, 0);
+  Frame();
+  Frame({kA});
+  Frame();
+  EXPECT_EQ(form->SceneState, gsTitle);
 }
 
 }  // namespace

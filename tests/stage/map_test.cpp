@@ -145,6 +145,40 @@ TEST_F(MapTest, BackgroundModes) {
   EXPECT_EQ(stg->Background->Pixel(150, 150), 0);
 }
 
+TEST_F(MapTest, MapHeldInTheLastRowHoldsGroundEnemiesAndTheBackground) {
+  test::WriteSolidBmp("bmp/bstage1.bmp", 300, 300, 0x00FF00);
+  stage.GotoLineFrom = 600;  // no loop
+  for (const int mode : {100, -100}) {
+    stage.SpeedAdd[511] = static_cast<uint8_t>(127 + mode);
+    Start();
+    stg->LoadBackground("bmp\\bstage1.bmp");
+    stg->MapSpeed = 499;
+    while (stg->MapPos < 510 * 500) stg->Update();
+    stg->SpawnEnemy(75, -25, 90);  // a turret on the ground
+    const int32_t backgroundBefore = stg->BackgroundPos;
+    const TEnemy& turret = stg->Enemies[0];
+    // The turret keeps its place on the map through the last rows and the hold.
+    int32_t offset = 0;
+    for (int f = 0; f < 40; ++f) {
+      stg->Update();
+      ASSERT_EQ(turret.Active, 1) << mode << " frame " << f;
+      if (f == 0) offset = turret.VY - stg->MapPos;
+      ASSERT_EQ(turret.VY - stg->MapPos, offset) << mode << " frame " << f;
+    }
+    ASSERT_EQ(stg->MapPos, 511 * 500 + 499);
+    EXPECT_NE(stg->BackgroundPos, backgroundBefore) << mode;  // it followed the map up to the hold
+    const int16_t y = turret.Y;
+    const int32_t background = stg->BackgroundPos, window = stg->MapWindowTop();
+    for (int f = 0; f < 20; ++f) {
+      stg->Update();
+      EXPECT_EQ(turret.Y, y) << mode;
+      EXPECT_EQ(stg->BackgroundPos, background) << mode;
+      EXPECT_EQ(stg->MapWindowTop(), window) << mode;
+    }
+    EXPECT_EQ(stg->MapSpeed, 0) << mode;
+  }
+}
+
 TEST_F(MapTest, BadStageFilesLeaveTheStageAndRequestTheClose) {
   stage.GotoLineFrom = 42;
   Start();

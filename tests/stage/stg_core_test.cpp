@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfenv>
+#include <cmath>
+
 #include "stage/stg.h"
 #include "support/alpha16.h"
 #include "support/defs.h"
@@ -171,6 +175,9 @@ TEST_F(StgTest, FrameStatistics) {
     int32_t fps;
   } cases[] = {
       {{25, 25, 25}, 40}, {{8}, 124}, {{20}, 50}, {{10, 1001, -1}, 100}, {{30}, 33}, {{}, 0}, {{0, 0}, 255}, {{1}, 255},
+      // 1000 / (200 / 3) - 0.5 and 1000 / (250 / 13) - 0.5 miss 14.5 and 51.5
+      // by the roundings of the division steps.
+      {{67, 67, 66}, 15}, {{22, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19}, 51},
   };
   for (const Case& c : cases) {
     stg.ResetFrameStats();
@@ -180,6 +187,23 @@ TEST_F(StgTest, FrameStatistics) {
   stg.ResetFrameStats();
   for (int i = 0; i < 10005; ++i) stg.AddFrameTime(5);
   EXPECT_EQ(stg.FrameTimeCount, 10001u);
+
+  // Against the quotient of the 80-bit type, rounded by the floating point
+  // unit's own mode.
+  ASSERT_EQ(std::fegetround(), FE_TONEAREST);
+  int mismatches = 0;
+  for (uint32_t count = 1; count <= 300 && mismatches < 5; ++count) {
+    for (uint32_t total = 3 * count; total <= 60 * count; ++total) {
+      stg.FrameTimeTotal = total;
+      stg.FrameTimeCount = count;
+      const long double x = 1000.0L / (static_cast<long double>(total) / static_cast<long double>(count)) - 0.5L;
+      const long double want = std::min(std::nearbyint(x), 255.0L);
+      if (stg.AverageFps() != static_cast<int32_t>(want)) {
+        ADD_FAILURE() << total << " ms in " << count << " frames: " << stg.AverageFps() << " want " << want;
+        ++mismatches;
+      }
+    }
+  }
 }
 
 }  // namespace
