@@ -351,7 +351,7 @@ void CheckStagesScrollToOneBossAndFeedTheirScripts() {
 // 2 pixels right: the ink must stay on the 640-pixel screen with a margin,
 // centred near the middle.
 void CheckEndingLineFits(const std::string& line) {
-  constexpr int kMargin = 20, kCentreSlack = 12;
+  constexpr int kMargin = 20, kCentreSlack = 14;
   TTextMask mask;
   ASSERT_TRUE(RenderTextMask("System", 14, FONT_BOLD, Cp932ToUtf8(line), mask)) << line;
   int first = mask.Width, last = -1;

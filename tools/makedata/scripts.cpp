@@ -177,7 +177,7 @@ std::string EndingScript() {
       "$END\n",
       "#end3.bmp\n"
       "The Mire broke up like river ice in spring.\n"
-      "Kite flew three loops over the port,\n"
+      "Kite flew three little loops over the port,\n"
       "just to show off. HQ let it slide.\n"
       "#end4.bmp\n"
       "\"A medal? I'd like a faster engine, sir.\"\n"
