@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFocusEvent>
@@ -17,6 +18,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "platform/files.h"
@@ -62,6 +64,12 @@ QString StageFolder() {
   // The dialogs start in ".STG" when such a folder is there.
   return DirectoryExists(".STG") ? QString::fromStdString(ResolvePath(".STG")) : QString();
 }
+
+constexpr const char* kStageFilter = "Stage File (*.STG *.stg)";
+
+// The controls' names, in the order of Box.
+constexpr std::array<const char*, static_cast<size_t>(Box::Count)> kBoxNames = {
+    "Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7", "Edit8", "ComboBox1"};
 
 }  // namespace
 
@@ -144,6 +152,7 @@ LoftgridForm::LoftgridForm() {
 
   auto makeEdit = [this, client](Box box, int x, int y, int w, bool readOnly = false) {
     auto* edit = new QLineEdit(QString::fromStdString(logic_.Text(box)), client);
+    edit->setObjectName(kBoxNames[static_cast<size_t>(box)]);
     edit->setGeometry(x, y, w, 21);
     edit->setReadOnly(readOnly);
     edits_[static_cast<size_t>(box)] = edit;
@@ -170,6 +179,7 @@ LoftgridForm::LoftgridForm() {
 
   MakeLabel(client, 440, 336, "Enemy Nomber", Qt::black, 19);
   combo_ = new QComboBox(client);
+  combo_->setObjectName(kBoxNames[static_cast<size_t>(Box::ComboBox1)]);
   combo_->setEditable(true);
   combo_->setInsertPolicy(QComboBox::NoInsert);
   for (int n : EnemyNumberList) combo_->addItem(QString::number(n));
@@ -273,14 +283,28 @@ bool LoftgridForm::OpenFile(const QString& path, bool quiet) {
 
 void LoftgridForm::OpenClicked() {
   const QString path =
-      QFileDialog::getOpenFileName(this, "Open Stage File ", StageFolder(), "Stage File (*.STG *.stg)");
+      QFileDialog::getOpenFileName(this, "Open Stage File ", StageFolder(), kStageFilter);
   if (path.isEmpty()) return;
   OpenFile(path, false);
 }
 
+QFileDialog& LoftgridForm::SaveDialog1() {
+  if (!saveDialog1_) {
+    saveDialog1_ = new QFileDialog(this, "SAVE AS Stage File", QString(), kStageFilter);
+    saveDialog1_->setObjectName("SaveDialog1");
+    saveDialog1_->setAcceptMode(QFileDialog::AcceptSave);
+    // A name typed without an extension still shows in OPEN's list.
+    saveDialog1_->setDefaultSuffix("stg");
+  }
+  return *saveDialog1_;
+}
+
 void LoftgridForm::SaveClicked() {
-  const QString path =
-      QFileDialog::getSaveFileName(this, "SAVE AS Stage File", StageFolder(), "Stage File (*.STG *.stg)");
+  QFileDialog& dialog = SaveDialog1();
+  const QString folder = StageFolder();
+  dialog.setDirectory(folder.isEmpty() ? QDir::currentPath() : folder);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const QString path = dialog.selectedFiles().first();
   if (path.isEmpty()) return;
   std::string error;
   const bool ok = logic_.Save(path.toStdString(), &error);

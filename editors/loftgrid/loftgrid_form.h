@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFileDialog;
 class QLineEdit;
 class QScrollBar;
 
@@ -37,6 +38,8 @@ class LoftgridForm : public QMainWindow {
   LoftgridLogic& Logic() { return logic_; }
   // OPEN without the dialog; false with the error shown on stderr when quiet.
   bool OpenFile(const QString& path, bool quiet);
+  // SAVE's file dialog, made when first needed.
+  QFileDialog& SaveDialog1();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -56,6 +59,7 @@ class LoftgridForm : public QMainWindow {
   ImageView* map_ = nullptr;
   ImageView* sp_ = nullptr;
   ImageView* palette_ = nullptr;
+  QFileDialog* saveDialog1_ = nullptr;
 };
 
 }  // namespace quill::loftgrid

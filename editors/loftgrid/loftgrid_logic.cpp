@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/files.h"
 
@@ -46,6 +48,10 @@ void TextOnWhite(QPainter& painter, int x, int y, const QString& text) {
   painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, text);
 }
 
+// What a box holds while a number is being typed into it: nothing yet, or
+// a sign alone.
+bool IsNumberStart(const std::string& text) { return text.empty() || text == "-" || text == "+"; }
+
 }  // namespace
 
 int32_t ParseNumber(const std::string& text) {
@@ -72,6 +78,25 @@ std::string CutTo255(const std::string& text) {
   return text.substr(0, n);
 }
 
+std::string PartsPathFor(const std::string& chosen) {
+  namespace fs = std::filesystem;
+  const fs::path path(chosen);
+  if (!path.is_absolute() || !path.has_filename()) return chosen;
+  std::error_code ec;
+  const fs::path here = fs::weakly_canonical(fs::current_path(ec), ec);
+  if (ec) return chosen;
+  const fs::path folder = fs::weakly_canonical(path.parent_path(), ec);
+  if (ec) return chosen;
+  const fs::path relative = (folder / path.filename()).lexically_relative(here);
+  if (relative.empty() || *relative.begin() == "..") return chosen;
+  std::string name;
+  for (const fs::path& part : relative) {
+    if (!name.empty()) name += '\\';
+    name += part.string();
+  }
+  return name;
+}
+
 // The boxes' texts from the form, in the order of Box.
 LoftgridLogic::LoftgridLogic()
     : texts_{"None", "0", MapModeText, "Edit4", "0", "Edit6", "Edit7", "0", "10"} {
@@ -90,6 +115,11 @@ void LoftgridLogic::SetText(Box box, const std::string& text) {
   if (current == text) return;
   current = text;
   Changed(box);
+}
+
+void LoftgridLogic::ShowNumber(Box box, int32_t value) {
+  if (box == typing_ && value == 0 && IsNumberStart(Text(box))) return;
+  SetText(box, std::to_string(value));
 }
 
 void LoftgridLogic::Changed(Box box) {
@@ -119,7 +149,10 @@ void LoftgridLogic::Changed(Box box) {
 
 void LoftgridLogic::TypeText(Box box, const std::string& text) {
   if (box == Box::Edit1) edit1Pending_ = true;
+  const Box outer = typing_;
+  typing_ = box;
   SetText(box, box == Box::ComboBox1 ? text.substr(0, ComboMaxLength) : text);
+  typing_ = outer;
 }
 
 void LoftgridLogic::ExitBox(Box box) {
@@ -148,7 +181,7 @@ void LoftgridLogic::Edit1Exit() {
 
 void LoftgridLogic::GotoLineExit(Box box, uint16_t& field) {
   const int32_t v = std::max(ParseNumber(Text(box)), 0);
-  SetText(box, std::to_string(v));
+  ShowNumber(box, v);
   field = static_cast<uint16_t>(v);
 }
 
@@ -158,7 +191,7 @@ void LoftgridLogic::StoreSpeedAdd(bool rewrite) {
   int32_t v = ParseNumber(Text(Box::Edit5));
   if (v < -127 || v > 127) v = 0;
   Stage.SpeedAdd[static_cast<size_t>(MapRow)] = static_cast<uint8_t>(v + SpeedAddBias);
-  if (rewrite) SetText(Box::Edit5, std::to_string(v));
+  if (rewrite) ShowNumber(Box::Edit5, v);
   DrawMapView();
 }
 
@@ -166,11 +199,11 @@ void LoftgridLogic::Edit4Change() {
   int32_t v = ParseNumber(Text(Box::Edit4));
   if (v < -127 || v > 127) v = 0;
   Stage.SpeedAdd[StageRowCount - 1] = static_cast<uint8_t>(v + SpeedAddBias);
-  SetText(Box::Edit4, std::to_string(v));
+  ShowNumber(Box::Edit4, v);
   DrawMapView();
 }
 
-void LoftgridLogic::ComboBox1Change() { SetText(Box::ComboBox1, std::to_string(ParseNumber(Text(Box::ComboBox1)))); }
+void LoftgridLogic::ComboBox1Change() { ShowNumber(Box::ComboBox1, ParseNumber(Text(Box::ComboBox1))); }
 
 void LoftgridLogic::SetBarPosition(int number, int position) {
   ScrollBar& bar = bars_.at(static_cast<size_t>(number - 1));
@@ -222,7 +255,7 @@ void LoftgridLogic::SetCountsAndBars() {
 }
 
 bool LoftgridLogic::PartsDataChosen(const std::string& path, std::string* error) {
-  const std::string name = CutTo255(path);
+  const std::string name = CutTo255(PartsPathFor(path));
   edit1Pending_ = false;
   SetText(Box::Edit1, name);
   Stage.PartsFileName.Set(name);
@@ -298,7 +331,12 @@ bool LoftgridLogic::Open(const std::string& path, std::string* error) {
   SetText(Box::Edit1, Stage.PartsFileName.Str());
   SetText(Box::Edit2, std::to_string(Stage.GotoLineFrom));
   SetText(Box::Edit8, std::to_string(Stage.GotoLineTo));
-  if (!LoadPartsBitmap(Stage.PartsFileName.Str(), error)) return false;
+  if (!LoadPartsBitmap(Stage.PartsFileName.Str(), error)) {
+    // The views show the stage just read, without its parts.
+    DrawMapView();
+    DrawPartsView();
+    return false;
+  }
   SetCountsAndBars();
   DrawMapView();
   DrawPartsView();
@@ -317,6 +355,9 @@ void LoftgridLogic::New() {
   DrawMapView();
   DrawPartsView();
   Stage.PartsFileName.Set("None");
+  // The path box shows what the stage now holds.
+  edit1Pending_ = false;
+  SetText(Box::Edit1, "None");
 }
 
 void LoftgridLogic::DrawPartsView() {
@@ -372,8 +413,8 @@ void LoftgridLogic::DrawMapView() {
     map.fillRect(MapCol * PartCellSize, (519 - MapRow - p) * PartCellSize, 10, 10, White);
   }
   SetText(Box::Edit7, std::to_string(MapCol) + " , " + std::to_string(MapRow));
-  SetText(Box::Edit5, std::to_string(Stage.SpeedAdd[static_cast<size_t>(MapRow)] - 127));
-  SetText(Box::Edit4, std::to_string(Stage.SpeedAdd[StageRowCount - 1] - 127));
+  ShowNumber(Box::Edit5, Stage.SpeedAdd[static_cast<size_t>(MapRow)] - 127);
+  ShowNumber(Box::Edit4, Stage.SpeedAdd[StageRowCount - 1] - 127);
 }
 
 }  // namespace quill::loftgrid

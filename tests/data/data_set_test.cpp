@@ -14,6 +14,7 @@
 
 #include "formats/enemy_set_data.h"
 #include "formats/stage_data.h"
+#include "platform/text.h"
 #include "tests/common/testutil.h"
 
 namespace quill {
@@ -21,14 +22,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string RunMakedata(const std::string& dir) {
+// Empty when makedata succeeded; its output goes to *out.
+std::string RunMakedata(const std::string& dir, const std::string& options = "", std::string* out = nullptr) {
   const std::string log = dir + ".log";
-  const std::string cmd = std::string("\"") + MAKEDATA_PATH + "\" \"" + dir + "\" > \"" + log + "\" 2>&1";
+  const std::string cmd =
+      std::string("\"") + MAKEDATA_PATH + "\" \"" + dir + "\" " + options + " > \"" + log + "\" 2>&1";
   const int rc = std::system(cmd.c_str());
-  std::string out;
-  for (uint8_t b : test::ReadFile(log)) out += static_cast<char>(b);
+  std::string text;
+  for (uint8_t b : test::ReadFile(log)) text += static_cast<char>(b);
   fs::remove(log);
-  return rc == 0 ? std::string() : "makedata failed (" + std::to_string(rc) + "): " + out;
+  if (out) *out = text;
+  return rc == 0 ? std::string() : "makedata failed (" + std::to_string(rc) + "): " + text;
 }
 
 uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
@@ -343,6 +347,28 @@ void CheckStagesScrollToOneBossAndFeedTheirScripts() {
   }
 }
 
+// The ending draws a line of n bytes in bold 14 at x = 320 - 5n, its shadow
+// 2 pixels right: the ink must stay on the 640-pixel screen with a margin,
+// centred near the middle.
+void CheckEndingLineFits(const std::string& line) {
+  constexpr int kMargin = 20, kCentreSlack = 14;
+  TTextMask mask;
+  ASSERT_TRUE(RenderTextMask("System", 14, FONT_BOLD, Cp932ToUtf8(line), mask)) << line;
+  int first = mask.Width, last = -1;
+  for (int y = 0; y < mask.Height; ++y)
+    for (int x = 0; x < mask.Width; ++x)
+      if (mask.At(x, y)) {
+        first = std::min(first, x);
+        last = std::max(last, x);
+      }
+  ASSERT_GE(last, first) << line;
+  const int x = 320 - 5 * static_cast<int>(line.size());
+  const int left = x + first, right = x + 2 + last + 1;
+  EXPECT_GE(left, kMargin) << line;
+  EXPECT_LE(right, 640 - kMargin) << line;
+  EXPECT_LE(std::abs((left + right) / 2 - 320), kCentreSlack) << line << ": " << left << ".." << right;
+}
+
 void CheckEndingScriptHasASectionPerCharacter() {
   const std::vector<std::string> lines = Lines(P("mes/ending.txt"));
   for (int ch = 0; ch < 3; ++ch) {
@@ -368,6 +394,7 @@ void CheckEndingScriptHasASectionPerCharacter() {
       } else {
         EXPECT_NE(l.substr(0, 1), "$") << l;
         EXPECT_LE(l.size(), 64u) << l;
+        if (!l.empty()) CheckEndingLineFits(l);
         ++texts;
         lastWasPicture = false;
       }
@@ -414,8 +441,14 @@ TEST(DataSet, MadeFolderIsCompleteAndRepeatable) {
     CheckEndingScriptHasASectionPerCharacter();
   }
 
+  // The second run also takes the options, which change nothing in the folder.
   const std::string again = tmp.Path() + "/again";
-  ASSERT_EQ(RunMakedata(again), "");
+  const std::string sheet = tmp.Path() + "/sheet.png";
+  std::string printed;
+  ASSERT_EQ(RunMakedata(again, "--summary --contact-sheet \"" + sheet + "\"", &printed), "");
+  EXPECT_NE(printed.find("stage 5: start speed"), std::string::npos) << printed;
+  const std::vector<uint8_t> png = test::ReadFile(sheet);
+  EXPECT_TRUE(png.size() > 8 && png[1] == 'P' && png[2] == 'N' && png[3] == 'G');
   const auto a = Snapshot(dir_);
   const auto b = Snapshot(again);
   ASSERT_EQ(a.size(), b.size());

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "editors/loftgrid/loftgrid_form.h"
 #include "editors/loftgrid/loftgrid_logic.h"
 #include "formats/stage_data.h"
 #include "tests/common/testutil.h"
@@ -28,13 +33,13 @@ QRgb CellColour(int col, int row) { return CellRgb(col, row) | 0xff000000u; }
 
 QRgb Pixel(const QImage& image, int x, int y) { return image.pixel(x, y) | 0xff000000u; }
 
-// Text in the views needs the font system, which needs an application; it
-// is taken down before the leak check runs.
+// Text in the views needs the font system, and the form its widgets, which
+// need an application; it is taken down before the leak check runs.
 class GuiEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    app_ = new QGuiApplication(argc_, argv_);
+    app_ = new QApplication(argc_, argv_);
   }
   void TearDown() override { delete app_; }
 
@@ -42,7 +47,7 @@ class GuiEnvironment : public ::testing::Environment {
   int argc_ = 1;
   char name_[14] = "test_loftgrid";
   char* argv_[2] = {name_, nullptr};
-  QGuiApplication* app_ = nullptr;
+  QApplication* app_ = nullptr;
 };
 
 const ::testing::Environment* const gui = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
@@ -196,10 +201,16 @@ TEST_F(LoftgridTest, SpeedBoxTakesEachChangeAtOnce) {
   lg.TypeText(Box::Edit5, "-5");
   EXPECT_EQ(lg.Stage.SpeedAdd[12], 122);
   EXPECT_EQ(lg.Text(Box::Edit5), "-5");
-  // The minus sign first turns the box into 0 at once.
+  // The minus sign first stays as typed, counting as 0, until the digit.
   lg.TypeText(Box::Edit5, "-");
-  EXPECT_EQ(lg.Text(Box::Edit5), "0");
+  EXPECT_EQ(lg.Text(Box::Edit5), "-");
   EXPECT_EQ(lg.Stage.SpeedAdd[12], 127);
+  lg.TypeText(Box::Edit5, "-5");
+  EXPECT_EQ(lg.Stage.SpeedAdd[12], 122);
+  // Leaving the box with a sign alone in it shows the 0 it counted as.
+  lg.TypeText(Box::Edit5, "-");
+  lg.ExitBox(Box::Edit5);
+  EXPECT_EQ(lg.Text(Box::Edit5), "0");
   lg.TypeText(Box::Edit5, "128");
   EXPECT_EQ(lg.Text(Box::Edit5), "0");
   lg.TypeText(Box::Edit5, "-127");
@@ -222,6 +233,62 @@ TEST_F(LoftgridTest, SpeedBoxTakesEachChangeAtOnce) {
   EXPECT_EQ(lg.Stage.SpeedAdd[511], 127);
   EXPECT_EQ(lg.Text(Box::Edit4), "0");
   EXPECT_EQ(lg.Stage.SpeedAdd[12], 127);
+}
+
+// Every box that takes a number: a box emptied, or holding a sign alone, is
+// a number being typed; it stays so and counts as 0 until a digit follows.
+TEST_F(LoftgridTest, TheStartOfATypedNumberStaysAsTyped) {
+  LoftgridLogic lg;
+  lg.SetBarPosition(1, 500);
+  lg.MapMouseDown(0, 350, false);  // row 12
+  lg.SetModeClick();               // enemy setting mode, for the number box
+  const struct {
+    Box box;
+    int zero;               // what 0 stores
+    const char* minusFive;  // what "-5" shows
+    int stored;             // and stores
+  } boxes[] = {{Box::Edit5, 127, "-5", 122},
+               {Box::Edit4, 127, "-5", 122},
+               {Box::Edit2, 0, "0", 0},
+               {Box::Edit8, 0, "0", 0},
+               {Box::ComboBox1, 0, "-5", 251}};
+  const auto stored = [&lg](Box box) -> int {
+    switch (box) {
+      case Box::Edit5:
+        return lg.Stage.SpeedAdd[12];
+      case Box::Edit4:
+        return lg.Stage.SpeedAdd[511];
+      case Box::Edit2:
+        return lg.Stage.GotoLineFrom;
+      case Box::Edit8:
+        return lg.Stage.GotoLineTo;
+      default:
+        lg.MapMouseDown(0, 350, false);
+        return lg.Stage.Enemy(0, 12);
+    }
+  };
+  for (const auto& b : boxes) {
+    SCOPED_TRACE(static_cast<int>(b.box));
+    lg.TypeText(b.box, "7");
+    for (const char* start : {"", "-", "+"}) {
+      lg.TypeText(b.box, start);
+      EXPECT_EQ(lg.Text(b.box), start);
+      EXPECT_EQ(stored(b.box), b.zero) << start;
+    }
+    lg.TypeText(b.box, "-5");
+    EXPECT_EQ(lg.Text(b.box), b.minusFive);
+    EXPECT_EQ(stored(b.box), b.stored);
+    lg.TypeText(b.box, "+5");
+    EXPECT_EQ(lg.Text(b.box), "5");
+  }
+  // A redraw that is not the box's own change shows the number.
+  lg.TypeText(Box::Edit4, "-");
+  lg.TypeText(Box::Edit5, "-");
+  EXPECT_EQ(lg.Text(Box::Edit4), "0");
+  EXPECT_EQ(lg.Text(Box::Edit5), "-");
+  lg.TypeText(Box::Edit2, "");
+  lg.ExitBox(Box::Edit2);
+  EXPECT_EQ(lg.Text(Box::Edit2), "0");
 }
 
 TEST_F(LoftgridTest, NumbersAreCutToTheirFieldWidth) {
@@ -283,6 +350,7 @@ TEST_F(LoftgridTest, ClearCommandsAndNew) {
   EXPECT_EQ(lg.Stage.Part(1, 1), 0);
   EXPECT_EQ(lg.Stage.Enemy(1, 1), 0);
   EXPECT_EQ(lg.Stage.PartsFileName.Str(), "None");
+  EXPECT_EQ(lg.Text(Box::Edit1), "None");
   EXPECT_EQ(lg.Stage.GotoLineFrom, 100);
   EXPECT_EQ(lg.Stage.GotoLineTo, 90);
   EXPECT_EQ(lg.Text(Box::Edit2), "100");
@@ -291,6 +359,16 @@ TEST_F(LoftgridTest, ClearCommandsAndNew) {
   EXPECT_TRUE(lg.PartsBitmap().isNull());
   EXPECT_EQ(lg.PartsColumns, 5);
   EXPECT_EQ(Pixel(lg.MapImage(), 30, 30), Black);
+
+  // A path typed but not yet taken does not come back at SAVE after New.
+  lg.TypeText(Box::Edit1, "bmp\\typed.bmp");
+  lg.New();
+  EXPECT_EQ(lg.Text(Box::Edit1), "None");
+  std::string error;
+  ASSERT_TRUE(lg.Save("new.stg", &error)) << error;
+  quill::TStageData saved;
+  ASSERT_TRUE(quill::ReadStageFile("new.stg", saved, &error)) << error;
+  EXPECT_EQ(saved.PartsFileName.Str(), "None");
 }
 
 TEST_F(LoftgridTest, SaveWritesTheExactName) {
@@ -379,12 +457,71 @@ TEST_F(LoftgridTest, OpenTakesTheFirstBytesOfAStageFile) {
   ASSERT_TRUE(lg.Open("long.stg", &error)) << error;
   EXPECT_EQ(quill::EncodeStageData(lg.Stage), bytes);
 
-  // A missing picture: the stage is in, the error is reported.
+  // A missing picture: the stage is in, the error is reported, and the
+  // views show the new stage at once, without parts.
   stage.PartsFileName.Set("parts\\gone.bmp");
+  stage.SpeedAdd[0] = 0;
   quill::test::WriteFile("nopic.stg", quill::EncodeStageData(stage));
+  ASSERT_NE(Pixel(lg.PaletteImage(), 125, 125), Black);
   EXPECT_FALSE(lg.Open("nopic.stg", &error));
   EXPECT_EQ(lg.Stage.PartsFileName.Str(), "parts\\gone.bmp");
   EXPECT_TRUE(lg.PartsBitmap().isNull());
+  EXPECT_EQ(Pixel(lg.MapImage(), 175, 325), Black);
+  EXPECT_EQ(Pixel(lg.PaletteImage(), 125, 125), Black);
+  EXPECT_EQ(lg.Text(Box::Edit5), "-127");
+}
+
+// The file dialog gives absolute paths; inside the working folder the stage
+// keeps the game's relative spelling, so it still works elsewhere.
+TEST_F(LoftgridTest, PartsDataStoresPicturesInTheWorkingFolderRelative) {
+  LoftgridLogic lg;
+  quill::test::WriteBmp("bmp/Parts1.bmp", 250, 100, [](int x, int y) { return CellRgb(x / 50, y / 50); });
+  std::string error;
+  for (const std::string& chosen : {dir_.Path() + "/bmp/Parts1.bmp", dir_.Path() + "/bmp/../bmp/./Parts1.bmp"}) {
+    ASSERT_TRUE(lg.PartsDataChosen(chosen, &error)) << error;
+    EXPECT_EQ(lg.Stage.PartsFileName.Str(), "bmp\\Parts1.bmp") << chosen;
+    EXPECT_EQ(lg.Text(Box::Edit1), "bmp\\Parts1.bmp");
+    EXPECT_EQ(lg.PartsColumns, 5);
+  }
+  // Outside the working folder the chosen path stays whole.
+  quill::test::TempDir other;
+  quill::test::WriteBmp("far.bmp", 100, 100, [](int, int) { return 0x808080u; });
+  const std::string far = other.Path() + "/far.bmp";
+  fs::current_path(dir_.Path());
+  ASSERT_TRUE(lg.PartsDataChosen(far, &error)) << error;
+  EXPECT_EQ(lg.Stage.PartsFileName.Str(), far);
+  EXPECT_EQ(lg.PartsColumns, 2);
+  EXPECT_EQ(quill::loftgrid::PartsPathFor("bmp/x.bmp"), "bmp/x.bmp");  // typed names stay as they are
+}
+
+// The window, offscreen: keys typed into the speed box, New, SAVE's dialog.
+TEST_F(LoftgridTest, TheFormKeepsWhatIsTypedAndAgreesWithTheStage) {
+  quill::loftgrid::LoftgridForm form;
+  auto* speed = form.findChild<QLineEdit*>("Edit5");
+  ASSERT_NE(speed, nullptr);
+  speed->selectAll();
+  const auto type = [speed](char c) {
+    QKeyEvent press(QEvent::KeyPress, c, Qt::NoModifier, QString(QChar(c)));
+    QCoreApplication::sendEvent(speed, &press);
+  };
+  type('-');
+  EXPECT_EQ(speed->text(), "-");
+  EXPECT_EQ(speed->cursorPosition(), 1);
+  EXPECT_EQ(form.Logic().Stage.SpeedAdd[0], 127);
+  type('5');
+  EXPECT_EQ(speed->text(), "-5");
+  EXPECT_EQ(form.Logic().Stage.SpeedAdd[0], 122);
+
+  quill::test::WriteBmp("tiles.bmp", 100, 100, [](int, int) { return 0x808080u; });
+  std::string error;
+  ASSERT_TRUE(form.Logic().PartsDataChosen("tiles.bmp", &error)) << error;
+  for (QAction* action : form.findChildren<QAction*>())
+    if (action->text() == "New") action->trigger();
+  EXPECT_EQ(form.findChild<QLineEdit*>("Edit1")->text(), "None");
+  EXPECT_EQ(form.Logic().Stage.PartsFileName.Str(), "None");
+
+  EXPECT_EQ(form.SaveDialog1().acceptMode(), QFileDialog::AcceptSave);
+  EXPECT_EQ(form.SaveDialog1().defaultSuffix(), "stg");
 }
 
 TEST_F(LoftgridTest, PictureWithoutColumnsDrawsNoParts) {

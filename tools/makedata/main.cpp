@@ -4,7 +4,6 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "tools/makedata/makedata.h"
@@ -25,20 +24,40 @@ void PrintSummary() {
   }
 }
 
+constexpr const char* kUsage = "usage: makedata DIR [--contact-sheet FILE.png] [--summary]\n";
+
+int UsageError(const std::string& why) {
+  std::fprintf(stderr, "makedata: %s\n%s", why.c_str(), kUsage);
+  return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: makedata DIR [--contact-sheet FILE.png] [--summary]\n");
-    return 2;
-  }
-  const std::string dir = argv[1];
-  std::string contact;
+  std::string dir, contact;
   bool summary = false;
-  for (int i = 2; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--contact-sheet") == 0 && i + 1 < argc) contact = argv[++i];
-    else if (std::strcmp(argv[i], "--summary") == 0) summary = true;
+  // Every argument starting with "-" is an option, so that a mistyped one
+  // never becomes the folder to write.
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (arg == "--contact-sheet") {
+      if (i + 1 >= argc) return UsageError("--contact-sheet needs a file name");
+      contact = argv[++i];
+    } else if (arg == "--summary") {
+      summary = true;
+    } else if (!arg.empty() && arg[0] == '-') {
+      return UsageError("unknown option " + arg);
+    } else if (dir.empty() && !arg.empty()) {
+      dir = arg;
+    } else {
+      return UsageError("unexpected argument \"" + arg + "\"");
+    }
   }
+  if (dir.empty()) return UsageError("no output folder given");
   std::string error;
   if (!quill::makedata::MakeLevels(dir, &error) || !quill::makedata::MakePictures(dir, contact, &error) ||
       !quill::makedata::MakeAudio(dir, &error)) {

@@ -248,8 +248,16 @@ int Run(const fs::path& dir) {
 }  // namespace quill::demo
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: makedemo DIR\n");
+  constexpr const char* kUsage = "usage: makedemo DIR\n";
+  const std::string arg = argc > 1 ? argv[1] : "";
+  if (argc == 2 && (arg == "--help" || arg == "-h")) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  // A folder is never taken from something that looks like an option.
+  if (argc != 2 || arg.empty() || arg[0] == '-') {
+    if (!arg.empty() && arg[0] == '-') std::fprintf(stderr, "makedemo: unknown option %s\n", arg.c_str());
+    std::fputs(kUsage, stderr);
     return 2;
   }
   try {
