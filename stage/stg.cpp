@@ -70,9 +70,12 @@ TSTG::TSTG() {
                                     {"bmp\\Layer1.bmp", HudSurface.get()},
                                     {"bmp\\event1.bmp", MessageFrame.get()}};
   for (const StatusPicture& p : pictures) {
-    if (!FileExists(p.name) || !p.surface->LoadFromFile(p.name)) {
-      std::fprintf(stderr, "missing or unreadable picture: %s\n", p.name);
-      QuitRequest = 255;
+    if (!FileExists(p.name)) {
+      QuitForFile(std::string("File not found: ") + p.name);
+      return;
+    }
+    if (!p.surface->LoadFromFile(p.name)) {
+      QuitForFile(std::string("Cannot read the picture ") + p.name);
       return;
     }
   }
@@ -106,6 +109,12 @@ TSTG::TSTG() {
       break;
   }
   HiScoresKnown = true;
+}
+
+void TSTG::QuitForFile(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  if (QuitMessage.empty()) QuitMessage = message;
+  QuitRequest = 255;
 }
 
 void TSTG::SetRankingDefaults() {
