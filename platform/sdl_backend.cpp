@@ -291,7 +291,13 @@ class SdlBackend : public Backend {
       SDL_JoystickClose(joy_);
       joy_ = nullptr;
     } else if (g_musicEvent != 0 && e.type == g_musicEvent) {
-      musicFinished_ = e.user.code;
+      if (midiLoop_ && music_ && e.user.code == stream_) {
+        // MIDI repeats from here, once per end: the synthesizer's own loop
+        // spins without end on a tune of no length.
+        Mix_PlayMusic(music_, 0);
+      } else {
+        musicFinished_ = e.user.code;
+      }
     }
   }
 
@@ -465,10 +471,12 @@ class SdlBackend : public Backend {
     if (!music_) return false;
     Mix_VolumeMusic(MIX_MAX_VOLUME);
     g_playingStream = stream;
-    return Mix_PlayMusic(music_, loop ? -1 : 0) == 0;
+    midiLoop_ = loop;
+    return Mix_PlayMusic(music_, 0) == 0;
   }
 
   void MusicStop() override {
+    midiLoop_ = false;
     if (!audioOpen_) return;
     if (mp3_) Mix_HookMusic(nullptr, nullptr);
     if (Mix_PlayingMusic()) {
@@ -506,6 +514,7 @@ class SdlBackend : public Backend {
   std::map<int, Mix_Chunk*> waves_;
   Mix_Music* music_ = nullptr;
   SDL_RWops* midiRw_ = nullptr;
+  bool midiLoop_ = false;
   std::vector<uint8_t> midiBytes_;
   std::unique_ptr<Mp3Track> mp3_;
   int nextWave_ = 1;

@@ -112,7 +112,6 @@ TSTG::TSTG() {
 }
 
 void TSTG::QuitForFile(const std::string& message) {
-  std::fprintf(stderr, "%s\n", message.c_str());
   if (QuitMessage.empty()) QuitMessage = message;
   QuitRequest = 255;
 }
