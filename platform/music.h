@@ -1,5 +1,6 @@
 // The MIDI library calls and the MP3 player the game's music uses, on the
-// backend's music stream (SDL_mixer: FluidSynth for MIDI, mpg123 for MP3).
+// backend's music stream (SDL_mixer with FluidSynth for MIDI; MP3 decoded by
+// libmpg123 and fed to the mixer).
 #pragma once
 #include <cstdint>
 #include <string>

@@ -1,14 +1,18 @@
 // The real program's backend: SDL2 window and renderer, SDL2_mixer sound.
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <mpg123.h>
 
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/midi_check.h"
 #include "platform/surface.h"
 #include "platform/vk.h"
 
@@ -68,12 +72,133 @@ std::atomic<int> g_playingStream{0};
 
 // Runs on the audio thread: the end reaches the game as an event, handled
 // between frames on the main thread.
-void OnMusicFinished() {
+void PushMusicEnd(int stream) {
   SDL_Event e{};
   e.type = g_musicEvent;
-  e.user.code = g_playingStream.load();
+  e.user.code = stream;
   SDL_PushEvent(&e);
 }
+
+void OnMusicFinished() { PushMusicEnd(g_playingStream.load()); }
+
+bool ReadWholeFile(const std::string& path, size_t limit, std::vector<uint8_t>& bytes) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  bytes.clear();
+  uint8_t buf[65536];
+  size_t n = 0;
+  bool ok = true;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+    if (bytes.size() + n > limit) {
+      ok = false;
+      break;
+    }
+    bytes.insert(bytes.end(), buf, buf + n);
+  }
+  if (std::ferror(f)) ok = false;
+  std::fclose(f);
+  return ok;
+}
+
+// An MP3 track decoded by libmpg123 on the audio thread and handed to the
+// mixer through its music hook: SDL_mixer's own MP3 path (and its tag
+// reader) never sees the file.
+class Mp3Track {
+ public:
+  ~Mp3Track() {
+    if (stream_) SDL_FreeAudioStream(stream_);
+    if (mh_) mpg123_delete(mh_);
+  }
+
+  // False when the file holds no MPEG audio frame libmpg123 can decode.
+  bool Open(const std::string& path, int id) {
+    id_ = id;
+    int err = 0;
+    mh_ = mpg123_new(nullptr, &err);
+    if (!mh_) return false;
+    mpg123_param(mh_, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+    // Always 16-bit samples; the mixer's rate and channels come from the stream.
+    mpg123_format_none(mh_);
+    const long* rates = nullptr;
+    size_t count = 0;
+    mpg123_rates(&rates, &count);
+    for (size_t i = 0; i < count; ++i) mpg123_format(mh_, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    if (mpg123_open(mh_, path.c_str()) != MPG123_OK) return false;
+    return NewFormat();
+  }
+
+  // From the beginning; the caller holds the audio lock or has unhooked.
+  void Rewind() {
+    if (mpg123_seek(mh_, 0, SEEK_SET) < 0) finished_ = true;
+    if (stream_) SDL_AudioStreamClear(stream_);
+    flushed_ = false;
+    finished_ = false;
+    reported_ = false;
+  }
+
+  static void Mix(void* self, Uint8* out, int len) { static_cast<Mp3Track*>(self)->Fill(out, len); }
+
+ private:
+  bool NewFormat() {
+    long rate = 0;
+    int channels = 0, encoding = 0;
+    if (mpg123_getformat(mh_, &rate, &channels, &encoding) != MPG123_OK || rate <= 0 || channels <= 0) return false;
+    int mixRate = 0, mixChannels = 0;
+    Uint16 mixFormat = 0;
+    if (Mix_QuerySpec(&mixRate, &mixFormat, &mixChannels) == 0) return false;
+    if (stream_) SDL_FreeAudioStream(stream_);
+    stream_ = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(channels), static_cast<int>(rate), mixFormat,
+                                 static_cast<Uint8>(mixChannels), mixRate);
+    silence_ = (mixFormat == AUDIO_U8 || mixFormat == AUDIO_U16LSB || mixFormat == AUDIO_U16MSB) ? 0x80 : 0;
+    return stream_ != nullptr;
+  }
+
+  void Fill(Uint8* out, int len) {
+    int done = 0;
+    // Every pass either yields samples or moves toward the end; a decoder
+    // that does neither still ends the track.
+    for (int idle = 0; done < len && !finished_ && idle < 64;) {
+      const int got = SDL_AudioStreamGet(stream_, out + done, len - done);
+      if (got < 0) {
+        finished_ = true;
+        break;
+      }
+      done += got;
+      if (done >= len) break;
+      if (flushed_) {
+        if (got == 0) finished_ = true;
+        continue;
+      }
+      unsigned char pcm[16384];
+      size_t bytes = 0;
+      const int r = mpg123_read(mh_, pcm, sizeof pcm, &bytes);
+      if (bytes > 0 && SDL_AudioStreamPut(stream_, pcm, static_cast<int>(bytes)) != 0) finished_ = true;
+      if (r == MPG123_NEW_FORMAT) {
+        if (!NewFormat()) finished_ = true;
+      } else if (r != MPG123_OK) {
+        SDL_AudioStreamFlush(stream_);
+        flushed_ = true;
+      }
+      idle = (bytes > 0 || got > 0) ? 0 : idle + 1;
+    }
+    if (done < len) {
+      SDL_memset(out + done, silence_, static_cast<size_t>(len - done));
+      if (!finished_ && done == 0) finished_ = true;
+    }
+    if (finished_ && !reported_) {
+      reported_ = true;
+      PushMusicEnd(id_);
+    }
+  }
+
+  mpg123_handle* mh_ = nullptr;
+  SDL_AudioStream* stream_ = nullptr;
+  int id_ = 0;
+  Uint8 silence_ = 0;
+  bool flushed_ = false, finished_ = false, reported_ = false;
+};
+
+constexpr size_t kMaxMidiBytes = size_t{64} << 20;
 
 class SdlBackend : public Backend {
  public:
@@ -86,7 +211,7 @@ class SdlBackend : public Backend {
   }
 
   ~SdlBackend() override {
-    if (music_) Mix_FreeMusic(music_);
+    MusicFree(stream_);
     for (auto& [id, chunk] : waves_) Mix_FreeChunk(chunk);
     if (audioOpen_) Mix_CloseAudio();
     if (joy_) SDL_JoystickClose(joy_);
@@ -166,7 +291,13 @@ class SdlBackend : public Backend {
       SDL_JoystickClose(joy_);
       joy_ = nullptr;
     } else if (g_musicEvent != 0 && e.type == g_musicEvent) {
-      musicFinished_ = e.user.code;
+      if (midiLoop_ && music_ && e.user.code == stream_) {
+        // MIDI repeats from here, once per end: the synthesizer's own loop
+        // spins without end on a tune of no length.
+        Mix_PlayMusic(music_, 0);
+      } else {
+        musicFinished_ = e.user.code;
+      }
     }
   }
 
@@ -226,7 +357,8 @@ class SdlBackend : public Backend {
       std::fprintf(stderr, "no audio: %s (playing silently)\n", SDL_GetError());
       return;
     }
-    Mix_Init(MIX_INIT_MP3 | MIX_INIT_MID);
+    mpg123_init();
+    Mix_Init(MIX_INIT_MID);
     for (const char* sf : kSoundFonts) {
       if (FILE* f = std::fopen(sf, "rb")) {
         std::fclose(f);
@@ -251,7 +383,12 @@ class SdlBackend : public Backend {
       std::fclose(f);
       return nextWave_++;  // silent, but loaded as far as the game knows
     }
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    // The file is closed here whatever the mixer makes of it: a failed load
+    // keeps no handle.
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (!rw) return -1;
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 0);
+    SDL_RWclose(rw);
     if (!chunk) return -1;
     const int id = nextWave_++;
     waves_[id] = chunk;
@@ -291,27 +428,58 @@ class SdlBackend : public Backend {
     return false;
   }
 
+  // MIDI (checked whole before the synthesizer sees it) or MP3 (decoded by
+  // libmpg123), told apart by the file's first bytes.
   int MusicLoad(const std::string& path) override {
     MusicFree(stream_);
     if (!audioOpen_) return 0;
-    music_ = Mix_LoadMUS(path.c_str());
-    if (!music_) {
-      std::fprintf(stderr, "cannot load music %s: %s\n", path.c_str(), Mix_GetError());
-      return 0;
+    const int id = nextStream_;
+    if (LooksLikeMidi(path)) {
+      size_t start = 0, size = 0;
+      if (!ReadWholeFile(path, kMaxMidiBytes, midiBytes_) || !CheckMidiFile(midiBytes_, start, size)) {
+        std::fprintf(stderr, "damaged MIDI file %s\n", path.c_str());
+        midiBytes_.clear();
+        return 0;
+      }
+      midiRw_ = SDL_RWFromConstMem(midiBytes_.data() + start, static_cast<int>(size));
+      music_ = midiRw_ ? Mix_LoadMUSType_RW(midiRw_, MUS_MID, 0) : nullptr;
+      if (!music_) {
+        std::fprintf(stderr, "cannot load music %s: %s\n", path.c_str(), Mix_GetError());
+        ReleaseMidi();
+        return 0;
+      }
+    } else {
+      auto track = std::make_unique<Mp3Track>();
+      if (!track->Open(path, id)) {
+        std::fprintf(stderr, "cannot decode music %s\n", path.c_str());
+        return 0;
+      }
+      mp3_ = std::move(track);
     }
     stream_ = nextStream_++;
     return stream_;
   }
 
   bool MusicPlay(int stream, bool loop) override {
-    if (!music_ || stream == 0 || stream != stream_) return false;
+    if (stream == 0 || stream != stream_) return false;
+    if (mp3_) {
+      Mix_HookMusic(nullptr, nullptr);
+      mp3_->Rewind();
+      Mix_HookMusic(&Mp3Track::Mix, mp3_.get());
+      return true;
+    }
+    if (!music_) return false;
     Mix_VolumeMusic(MIX_MAX_VOLUME);
     g_playingStream = stream;
-    return Mix_PlayMusic(music_, loop ? -1 : 0) == 0;
+    midiLoop_ = loop;
+    return Mix_PlayMusic(music_, 0) == 0;
   }
 
   void MusicStop() override {
-    if (audioOpen_ && Mix_PlayingMusic()) {
+    midiLoop_ = false;
+    if (!audioOpen_) return;
+    if (mp3_) Mix_HookMusic(nullptr, nullptr);
+    if (Mix_PlayingMusic()) {
       Mix_HookMusicFinished(nullptr);
       Mix_HaltMusic();
       Mix_HookMusicFinished(OnMusicFinished);
@@ -319,10 +487,10 @@ class SdlBackend : public Backend {
   }
 
   void MusicFree(int stream) override {
-    if (!music_ || stream == 0 || stream != stream_) return;
+    if (stream == 0 || stream != stream_) return;
     MusicStop();
-    Mix_FreeMusic(music_);
-    music_ = nullptr;
+    mp3_.reset();
+    ReleaseMidi();
     stream_ = 0;
   }
 
@@ -345,7 +513,28 @@ class SdlBackend : public Backend {
   std::string soundFont_;
   std::map<int, Mix_Chunk*> waves_;
   Mix_Music* music_ = nullptr;
+  SDL_RWops* midiRw_ = nullptr;
+  bool midiLoop_ = false;
+  std::vector<uint8_t> midiBytes_;
+  std::unique_ptr<Mp3Track> mp3_;
   int nextWave_ = 1;
+
+  static bool LooksLikeMidi(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    char h[4] = {0, 0, 0, 0};
+    const size_t n = std::fread(h, 1, 4, f);
+    std::fclose(f);
+    return n == 4 && (std::memcmp(h, "MThd", 4) == 0 || std::memcmp(h, "RIFF", 4) == 0);
+  }
+
+  void ReleaseMidi() {
+    if (music_) Mix_FreeMusic(music_);
+    music_ = nullptr;
+    if (midiRw_) SDL_RWclose(midiRw_);
+    midiRw_ = nullptr;
+    midiBytes_.clear();
+  }
 };
 
 }  // namespace

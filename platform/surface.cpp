@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/files.h"
@@ -107,7 +108,54 @@ void TDDDDSurface::FillRect(const TRect& rect, uint32_t colour) {
   for (int32_t y = t; y < b; ++y) std::fill(Row(y) + l, Row(y) + r, static_cast<uint16_t>(colour));
 }
 
+namespace {
+
+// Far above every picture the game draws (the largest is 640 x 480).
+constexpr int64_t kMaxBmpSide = 16384;
+constexpr int64_t kMaxBmpPixels = int64_t{1} << 22;
+
+uint32_t Le16(const uint8_t* p) { return uint32_t{p[0]} | (uint32_t{p[1]} << 8); }
+uint32_t Le32(const uint8_t* p) { return Le16(p) | (Le16(p + 2) << 16); }
+
+}  // namespace
+
+bool BmpHeaderFits(const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  uint8_t h[34] = {};
+  const size_t n = std::fread(h, 1, sizeof h, f);
+  int64_t fileSize = -1;
+  if (std::fseek(f, 0, SEEK_END) == 0) fileSize = std::ftell(f);
+  std::fclose(f);
+  if (n < 26 || h[0] != 'B' || h[1] != 'M' || fileSize < 0) return false;
+  const uint32_t pixelStart = Le32(h + 10), headerSize = Le32(h + 14);
+  int64_t w = 0, hgt = 0;
+  uint32_t bpp = 0, compression = 0;
+  if (headerSize == 12) {  // the old core header: 16-bit sizes
+    w = Le16(h + 18);
+    hgt = Le16(h + 20);
+    bpp = Le16(h + 24);
+  } else if (headerSize >= 16 && n >= 30) {
+    w = static_cast<int32_t>(Le32(h + 18));
+    hgt = static_cast<int32_t>(Le32(h + 22));  // negative: rows top-down
+    bpp = Le16(h + 28);
+    if (headerSize >= 20 && n >= 34) compression = Le32(h + 30);
+  } else {
+    return false;
+  }
+  if (hgt < 0) hgt = -hgt;
+  if (w <= 0 || hgt <= 0 || w > kMaxBmpSide || hgt > kMaxBmpSide || w * hgt > kMaxBmpPixels) return false;
+  // Run-length coded rows may be far shorter than the picture.
+  if (compression == 1 || compression == 2) return true;
+  if (bpp == 0 || bpp > 32) return false;
+  const int64_t rowBytes = (w * bpp + 31) / 32 * 4;
+  const int64_t start = pixelStart != 0 ? int64_t{pixelStart} : 14 + int64_t{headerSize};
+  return start + rowBytes * hgt <= fileSize;
+}
+
 bool LoadBmp565(const std::string& path, std::vector<uint16_t>& pixels, int32_t& width, int32_t& height) {
+  // The header is checked before the decoder allocates what it declares.
+  if (!BmpHeaderFits(path)) return false;
   SDL_Surface* raw = SDL_LoadBMP(path.c_str());
   if (!raw) return false;
   SDL_Surface* conv = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGB565, 0);
@@ -126,12 +174,23 @@ bool LoadBmp565(const std::string& path, std::vector<uint16_t>& pixels, int32_t&
 }
 
 bool BmpSize(const std::string& gameName, int32_t& width, int32_t& height) {
-  SDL_Surface* raw = SDL_LoadBMP(ResolvePath(gameName).c_str());
+  const std::string path = ResolvePath(gameName);
+  if (!BmpHeaderFits(path)) return false;
+  SDL_Surface* raw = SDL_LoadBMP(path.c_str());
   if (!raw) return false;
   width = raw->w;
   height = raw->h;
   SDL_FreeSurface(raw);
   return true;
+}
+
+std::unique_ptr<TDDDDSurface> LoadPictureSurface(const std::string& gameName) {
+  std::vector<uint16_t> px;
+  int32_t w = 0, h = 0;
+  if (!LoadBmp565(ResolvePath(gameName), px, w, h) || w <= 0 || h <= 0) return nullptr;
+  auto surface = std::make_unique<TDDDDSurface>(w, h);
+  surface->Pixels() = std::move(px);
+  return surface;
 }
 
 bool TDDDDSurface::LoadFromFile(const std::string& gameName) {

@@ -1,6 +1,7 @@
 // Software 16-bit drawing surfaces: the pictures, sheets and playfield of the game.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -72,8 +73,13 @@ class TDDDDSurface {
   std::vector<uint16_t> pixels_;
 };
 
+// False when a BMP's header declares a picture that its file cannot hold,
+// or one larger than any the game uses.
+bool BmpHeaderFits(const std::string& hostPath);
 // Loads a BMP file into a new 565 pixel buffer; false when unreadable.
 bool LoadBmp565(const std::string& path, std::vector<uint16_t>& pixels, int32_t& width, int32_t& height);
+// A new surface of a BMP's own size holding it; null when unreadable or empty.
+std::unique_ptr<TDDDDSurface> LoadPictureSurface(const std::string& gameName);
 // Reads a BMP's size without keeping the pixels.
 bool BmpSize(const std::string& gameName, int32_t& width, int32_t& height);
 

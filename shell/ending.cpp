@@ -62,7 +62,7 @@ bool TForm1::EndingStart(TEndingRun& run) {
   Key->Poll();  // a button still held from the last scene is no press
   Alpha->TransparentPair = kEndingPair;
   if (!FileExists(kScript)) {
-    Stg->QuitRequest = 255;
+    Stg->QuitForFile(std::string("File not found: ") + kScript);
     Alpha->TransparentPair = 0;
     return false;
   }

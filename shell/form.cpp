@@ -162,11 +162,24 @@ void TForm1::RunScene() {
 
 void TForm1::PumpWindow() { Platform().PumpEvents(); }
 
+void TForm1::CloseForFile(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  if (!CloseBoxShown && !Closed) {
+    CloseBoxShown = true;
+    Platform().ShowError(kTitle, message);
+  }
+  Close();
+}
+
 void TForm1::AppIdle(bool& done) {
   done = true;
   if (Closed || StartupFailed) return;
   if (Stg->QuitRequest == 255) {
-    Close();
+    if (!Stg->QuitMessage.empty()) {
+      CloseForFile(Stg->QuitMessage);
+    } else {
+      Close();
+    }
     return;
   }
   const uint32_t tick = GetTickCount();
@@ -262,10 +275,15 @@ int RunApplication() {
       form.ConsecutiveErrors = 0;
     } catch (const std::exception& e) {
       done = true;
-      Platform().ShowError("Quillmire16", e.what());
+      // One box for every close: none more once a close has shown its own.
+      if (!(form.Closed && form.CloseBoxShown)) Platform().ShowError(kTitle, e.what());
       // The loading scene, or any error that comes back at once, would show
-      // a box every frame: close instead.
-      if (form.SceneState == gsLoading || ++form.ConsecutiveErrors >= 2) form.Close();
+      // a box every frame: close instead. So does a close already asked for.
+      if (form.Closed || form.SceneState == gsLoading || ++form.ConsecutiveErrors >= 2 ||
+          form.Stg->QuitRequest == 255) {
+        form.CloseBoxShown = true;
+        form.Close();
+      }
     }
   }
   form.FormDestroy();

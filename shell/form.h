@@ -34,6 +34,9 @@ class TForm1 {
   void FormResize();
   // Ends the message loop; the destruction runs once.
   void Close() { Closed = true; }
+  // A close caused by a bad or missing file: one error box naming it (the
+  // first reason, when several pile up), then the orderly close.
+  void CloseForFile(const std::string& message);
 
   // Runs the scene handler of SceneState.
   void RunScene();
@@ -45,6 +48,7 @@ class TForm1 {
   bool StartupFailed = false;
   bool Destroyed = false;
   int ConsecutiveErrors = 0;
+  bool CloseBoxShown = false;
 
   // Components.
   TDDDD DDDD1;

@@ -27,12 +27,12 @@ void TForm1::PlayBgm(const std::string& name) {
       WOLOSendSysx(1);
       // A track that failed to load is not initialised or played.
       if (WOLOLoadFile(MidiHandle, ResolvePath(file).c_str()) != 0) {
-        Stg->QuitRequest = 255;
+        Stg->QuitForFile("Cannot play the music file " + file);
         return;
       }
       WOLOInit(MidiHandle);
       if (WOLOPlay(MidiHandle, 1) != 0) {
-        Stg->QuitRequest = 255;
+        Stg->QuitForFile("Cannot play the music file " + file);
         return;
       }
       BgmPlaying = 1;

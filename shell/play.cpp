@@ -57,8 +57,7 @@ void TForm1::StartStage() {
   StageFileName = "stage" + std::to_string(n) + ".stg";
   if (!FileExists(StageFileName)) {
     // The program ends; nothing of the stage is set up.
-    std::fprintf(stderr, "missing stage file: %s\n", StageFileName.c_str());
-    Close();
+    CloseForFile("File not found: " + StageFileName);
     return;
   }
   s.LoadStage(StageFileName, n);
@@ -80,8 +79,7 @@ void TForm1::StartStage() {
 
 void TForm1::StageTitle() {
   if (!FileExists("bmp\\stage_font.bmp")) {
-    std::fprintf(stderr, "missing picture: bmp\\stage_font.bmp\n");
-    Close();
+    CloseForFile("File not found: bmp\\stage_font.bmp");
     return;
   }
   auto font = std::make_unique<TDDDDSurface>(150, 250);

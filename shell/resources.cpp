@@ -103,20 +103,21 @@ bool LoadPicture(std::unique_ptr<TDDDDSurface>& into, const char* name, int32_t 
 void TForm1::LoadResources() {
   Alpha->FontName = "System";
   if (!FileExists("bmp\\Title.bmp")) {
-    std::fprintf(stderr, "missing picture: bmp\\Title.bmp\n");
-    Close();
+    CloseForFile("File not found: bmp\\Title.bmp");
     return;
   }
   if (!LoadPicture(TitleSurface, "bmp\\title.bmp", 300, 600)) {
-    std::fprintf(stderr, "unreadable picture: bmp\\title.bmp\n");
-    Close();
+    CloseForFile("Cannot read the picture bmp\\title.bmp");
     return;
   }
   Alpha->DetectPixelFormat(*TitleSurface);
   Stg->LoadEnemySetData();
-  if (!FileExists("bmp\\select.bmp") || !LoadPicture(SelectSurface, "bmp\\select.bmp", 300, 450)) {
-    std::fprintf(stderr, "missing or unreadable picture: bmp\\select.bmp\n");
-    Close();
+  if (!FileExists("bmp\\select.bmp")) {
+    CloseForFile("File not found: bmp\\select.bmp");
+    return;
+  }
+  if (!LoadPicture(SelectSurface, "bmp\\select.bmp", 300, 450)) {
+    CloseForFile("Cannot read the picture bmp\\select.bmp");
     return;
   }
 

@@ -17,41 +17,30 @@ void TSTG::LoadStage(const std::string& fileName, int32_t stageNo) {
   StageNo = stageNo;
   SweepToggle = 0;
   if (!FileExists(fileName)) {
-    std::fprintf(stderr, "missing stage file: %s\n", fileName.c_str());
-    QuitRequest = 255;
+    QuitForFile("File not found: " + fileName);
     return;
   }
   TStageData loaded;
   std::string error;
   if (!ReadStageFile(ResolvePath(fileName), loaded, &error)) {
     // A short file leaves the stage as it was.
-    std::fprintf(stderr, "bad stage file %s: %s\n", fileName.c_str(), error.c_str());
-    QuitRequest = 255;
+    QuitForFile("Cannot read the stage file " + fileName + ": " + error);
     return;
   }
   Stage = loaded;
   const std::string parts = Stage.PartsFileName.Str();
   if (parts.empty() || !FileExists(parts)) {
-    std::fprintf(stderr, "missing parts picture \"%s\" named in %s (resolved as %s)\n", parts.c_str(),
-                 fileName.c_str(), ResolvePath(parts).c_str());
-    QuitRequest = 255;
+    QuitForFile("File not found: " + parts + " (the parts picture of " + fileName + ")");
     return;
   }
-  int32_t w = 0, h = 0;
-  if (!BmpSize(parts, w, h) || PartsCount(w) == 0) {
-    std::fprintf(stderr, "unusable parts picture %s\n", parts.c_str());
-    QuitRequest = 255;
-    return;
-  }
-  auto surface = std::make_unique<TDDDDSurface>(w, h);
-  if (!surface->LoadFromFile(parts)) {
-    std::fprintf(stderr, "unreadable parts picture %s\n", parts.c_str());
-    QuitRequest = 255;
+  std::unique_ptr<TDDDDSurface> surface = LoadPictureSurface(parts);
+  if (!surface || PartsCount(surface->Width()) == 0) {
+    QuitForFile("Cannot read the parts picture " + parts + " (named in " + fileName + ")");
     return;
   }
   PartsSurface = std::move(surface);
   PartsLoaded = 1;
-  PartsColumns = PartsCount(w);
+  PartsColumns = PartsCount(PartsSurface->Width());
 }
 
 void TSTG::DrawPart(uint8_t part, int32_t x, int32_t y, uint32_t flags) {

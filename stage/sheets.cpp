@@ -104,23 +104,17 @@ void TSTG::LoadSheet(const std::string& fileName, int32_t cellWidth, int32_t cel
                      uint8_t rowCount, int32_t index, uint8_t makeFlash) {
   if (index < 0 || index > kLastSheet) return;
   if (!FileExists(fileName)) {
-    std::fprintf(stderr, "missing picture: %s\n", fileName.c_str());
-    QuitRequest = 255;
+    QuitForFile("File not found: " + fileName);
     return;
   }
   // Everything new is built first, so an unreadable file leaves the slot
   // as it was.
-  int32_t width = 0, height = 0;
-  std::unique_ptr<TDDDDSurface> surface;
-  if (BmpSize(fileName, width, height) && width > 0 && height > 0) {
-    surface = std::make_unique<TDDDDSurface>(width, height);
-    if (!surface->LoadFromFile(fileName)) surface.reset();
-  }
+  std::unique_ptr<TDDDDSurface> surface = LoadPictureSurface(fileName);
   if (!surface) {
-    std::fprintf(stderr, "unreadable picture: %s\n", fileName.c_str());
-    QuitRequest = 255;
+    QuitForFile("Cannot read the picture " + fileName);
     return;
   }
+  const int32_t width = surface->Width(), height = surface->Height();
   std::unique_ptr<TDDDDSurface> flash;
   if (makeFlash == 1 && defs::Alpha != nullptr) {
     flash = std::make_unique<TDDDDSurface>(width, height);

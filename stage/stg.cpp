@@ -95,9 +95,12 @@ TSTG::TSTG() {
                                     {"bmp\\Layer1.bmp", HudSurface.get()},
                                     {"bmp\\event1.bmp", MessageFrame.get()}};
   for (const StatusPicture& p : pictures) {
-    if (!FileExists(p.name) || !p.surface->LoadFromFile(p.name)) {
-      std::fprintf(stderr, "missing or unreadable picture: %s\n", p.name);
-      QuitRequest = 255;
+    if (!FileExists(p.name)) {
+      QuitForFile(std::string("File not found: ") + p.name);
+      return;
+    }
+    if (!p.surface->LoadFromFile(p.name)) {
+      QuitForFile(std::string("Cannot read the picture ") + p.name);
       return;
     }
   }
@@ -119,6 +122,11 @@ TSTG::TSTG() {
   uint8_t raw[HiScoreTableSize];
   if (ReadRecordFile(kRankingFile, raw, sizeof raw, "the default ranking")) DecodeHiScores(raw);
   HiScoresKnown = true;
+}
+
+void TSTG::QuitForFile(const std::string& message) {
+  if (QuitMessage.empty()) QuitMessage = message;
+  QuitRequest = 255;
 }
 
 void TSTG::SetRankingDefaults() {

@@ -137,6 +137,10 @@ class TSTG {
   int32_t LastScore = 0;
   uint8_t BlitWait = 0;
   uint8_t QuitRequest = 0;
+  // Why a bad or missing file asked for the close: the first reason, shown
+  // once in an error box as the program closes.
+  std::string QuitMessage;
+  void QuitForFile(const std::string& message);
   int32_t BackgroundMode = 0;
   int32_t BackgroundPos = 0;
   int32_t QuakeTimer = 0;

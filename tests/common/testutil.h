@@ -1,8 +1,11 @@
 // Small helpers shared by the tests: a temporary working folder and a BMP
 // writer for fixture pictures.
 #pragma once
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -79,6 +82,48 @@ inline void WriteBmp(const std::string& path, int w, int h, const std::function<
 
 inline void WriteSolidBmp(const std::string& path, int w, int h, uint32_t rgb) {
   WriteBmp(path, w, h, [rgb](int, int) { return rgb; });
+}
+
+// Resident memory of a process in bytes, from its status file; 0 when gone.
+inline size_t ResidentBytes(pid_t pid, const char* field = "VmRSS:") {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/status");
+  std::string key;
+  while (f >> key) {
+    if (key == field) {
+      size_t kb = 0;
+      f >> kb;
+      return kb * 1024;
+    }
+  }
+  return 0;
+}
+
+// Runs body in a child process, which returns its exit code. Empty when it
+// returned 0 in time; otherwise what went wrong: a code, a signal (a crash),
+// no end before the deadline, or more resident memory than rssLimit.
+inline std::string RunInChild(const std::function<int()>& body, int timeoutMs, size_t rssLimit = size_t{1} << 30) {
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid < 0) return "cannot fork";
+  if (pid == 0) ::_exit(body());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid) {
+      if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
+      if (WIFEXITED(status) && WEXITSTATUS(status) != 0) return "exit code " + std::to_string(WEXITSTATUS(status));
+      return "";
+    }
+    std::string problem;
+    if (std::chrono::steady_clock::now() > deadline) problem = "no end within " + std::to_string(timeoutMs) + " ms";
+    if (ResidentBytes(pid) > rssLimit) problem = "more than " + std::to_string(rssLimit >> 20) + " MB resident";
+    if (!problem.empty()) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      return problem;
+    }
+    ::usleep(2000);
+  }
 }
 
 }  // namespace quill::test
