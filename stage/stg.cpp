@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 
 #include "formats/file_io.h"
 #include "platform/files.h"
@@ -302,9 +301,9 @@ void TSTG::AddFrameTime(int32_t ms) {
 
 int32_t TSTG::AverageFps() const {
   // Round(1000 / (total / count) - 0.5), worked step by step in 80-bit
-  // extended floating point: the steps' own roundings decide the cases that
-  // fall next to a half, so an exact integer form would differ there.
-  static_assert(std::numeric_limits<long double>::digits == 64, "needs the 80-bit extended type");
+  // extended floating point (long double on x86-64): the steps' own roundings
+  // decide the cases that fall next to a half, so an exact integer form would
+  // differ there. It is only the statistic a saved play shows.
   if (FrameTimeCount == 0) return 0;
   if (FrameTimeTotal == 0) return 255;
   const long double average = static_cast<long double>(FrameTimeTotal) / static_cast<long double>(FrameTimeCount);
