@@ -28,6 +28,8 @@ class Backend {
   // Shows a 640x480 RGB565 picture.
   virtual void Present(const TDDDDSurface& screen) = 0;
   virtual void ShowCursor(bool show) = 0;
+  // Puts the window's corner at the screen's top left (no effect in full screen).
+  virtual void MoveWindowToCorner() = 0;
 
   // --- events and input ---
   // Handles pending window events (key state, close, music end).

@@ -20,6 +20,7 @@ class HeadlessBackend : public Backend {
   void SetDisplayMode(bool fullScreen) override;
   void Present(const TDDDDSurface& screen) override;
   void ShowCursor(bool show) override { CursorShown = show; }
+  void MoveWindowToCorner() override { InCorner = true; }
 
   void PumpEvents() override;
   void WaitEvent(int timeoutMs) override;
@@ -47,7 +48,7 @@ class HeadlessBackend : public Backend {
   std::vector<std::string> Errors; // texts of error boxes shown
   std::vector<std::string> Infos;
   std::vector<std::string> Log;    // sound and music calls, in order
-  bool Opened = false, FullScreen = false, CursorShown = true;
+  bool Opened = false, FullScreen = false, CursorShown = true, InCorner = false;
   bool CloseFlag = false;
   bool MidiOk = true;
   bool MusicLoadFails = false;  // loads of existing files fail

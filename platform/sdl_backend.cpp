@@ -269,6 +269,10 @@ class SdlBackend : public Backend {
     SDL_DisableScreenSaver();
   }
 
+  void MoveWindowToCorner() override {
+    if (window_ && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) SDL_SetWindowPosition(window_, 0, 0);
+  }
+
   void Present(const TDDDDSurface& screen) override {
     if (!renderer_ || !texture_) return;
     SDL_UpdateTexture(texture_, nullptr, screen.Pixels().data(), screen.PitchBytes());

@@ -74,6 +74,7 @@ void TForm1::DDDD1Init() {
   FpsTick = 0;
   FrameCount = 0;
   Fps = 0;
+  Platform().MoveWindowToCorner();
   MenuCursor = 0;
   Recording = 0;
   BgmPlaying = 0;

@@ -185,6 +185,7 @@ TEST_F(SpineTest, RunsHundredsOfFramesAndShutdownWritesBothFiles) {
   EXPECT_EQ(test::ReadFile("config.dat").size(), 32u);
   EXPECT_EQ(test::ReadFile("hisc.scr").size(), 600u);
   EXPECT_TRUE(game.backend.CursorShown);
+  EXPECT_TRUE(game.backend.InCorner);
 }
 
 TEST_F(SpineTest, LongerSettingsAndRankingFilesSurviveAWholeRun) {
