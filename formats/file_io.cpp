@@ -201,14 +201,18 @@ FileReadResult ReadFileBlock(const std::string& hostPath, void* buffer, size_t s
   return FileReadResult::Ok;
 }
 
-bool ReadFileAll(const std::string& hostPath, std::vector<uint8_t>& out) {
+bool ReadFileAll(const std::string& hostPath, std::vector<uint8_t>& out, size_t limit) {
   FILE* f = std::fopen(hostPath.c_str(), "rb");
   if (!f) return false;
   std::vector<uint8_t> data;
   uint8_t buf[65536];
   size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.insert(data.end(), buf, buf + n);
-  const bool err = std::ferror(f) != 0;
+  bool tooLong = false;
+  while (!tooLong && (n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+    tooLong = n > limit - data.size();
+    if (!tooLong) data.insert(data.end(), buf, buf + n);
+  }
+  const bool err = tooLong || std::ferror(f) != 0;
   std::fclose(f);
   if (err) return false;
   out.swap(data);

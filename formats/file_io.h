@@ -14,7 +14,9 @@ enum class FileReadResult { Ok, Missing, Short, IoError };
 // read (longer, when given, tells whether there was more). A shorter file is
 // Short and leaves the buffer untouched.
 FileReadResult ReadFileBlock(const std::string& hostPath, void* buffer, size_t size, bool* longer = nullptr);
-bool ReadFileAll(const std::string& hostPath, std::vector<uint8_t>& out);
+// The whole file; false (out untouched) when it cannot be read or holds
+// more than limit bytes.
+bool ReadFileAll(const std::string& hostPath, std::vector<uint8_t>& out, size_t limit = SIZE_MAX);
 
 // Says whether the reader takes the file as it now stands.
 using FileCheck = std::function<bool()>;

@@ -1,5 +1,7 @@
 #include "platform/midi_check.h"
 
+#include <cstdio>
+
 namespace quill {
 
 namespace {
@@ -82,6 +84,16 @@ bool CheckSmf(const uint8_t* d, size_t size) {
 }
 
 }  // namespace
+
+bool LooksLikeMidi(const char* fileName) {
+  FILE* f = std::fopen(fileName, "rb");
+  if (!f) return false;
+  unsigned char h[4] = {0, 0, 0, 0};
+  const size_t n = std::fread(h, 1, 4, f);
+  std::fclose(f);
+  return n == 4 && ((h[0] == 'M' && h[1] == 'T' && h[2] == 'h' && h[3] == 'd') ||
+                    (h[0] == 'R' && h[1] == 'I' && h[2] == 'F' && h[3] == 'F'));
+}
 
 bool CheckMidiFile(const std::vector<uint8_t>& bytes, size_t& smfStart, size_t& smfSize) {
   const uint8_t* d = bytes.data();

@@ -13,4 +13,7 @@ namespace quill {
 // and smfSize give the bare file inside bytes.
 bool CheckMidiFile(const std::vector<uint8_t>& bytes, size_t& smfStart, size_t& smfSize);
 
+// True when the file starts like a MIDI file ("MThd", or "RIFF" for RMID).
+bool LooksLikeMidi(const char* fileName);
+
 }  // namespace quill

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/backend.h"
+#include "platform/midi_check.h"
 
 namespace quill {
 
@@ -11,27 +12,12 @@ bool g_open = false;
 uint32_t g_loaded = 0;  // the stream of the loaded MIDI track
 }  // namespace
 
-
-
 int32_t WOLOOpen(int32_t, int32_t) {
   g_open = Platform().MidiAvailable();
   return g_open ? 0 : 1;
 }
 
 int32_t WOLOSendSysx(int32_t) { return 0; }
-
-namespace {
-// A Standard MIDI File (or one wrapped in RIFF RMID).
-bool LooksLikeMidi(const char* fileName) {
-  FILE* f = std::fopen(fileName, "rb");
-  if (!f) return false;
-  unsigned char h[4] = {0, 0, 0, 0};
-  const size_t n = std::fread(h, 1, 4, f);
-  std::fclose(f);
-  return n == 4 && ((h[0] == 'M' && h[1] == 'T' && h[2] == 'h' && h[3] == 'd') ||
-                    (h[0] == 'R' && h[1] == 'I' && h[2] == 'F' && h[3] == 'F'));
-}
-}  // namespace
 
 int32_t WOLOLoadFile(uint32_t& handle, const char* fileName) {
   handle = 0;

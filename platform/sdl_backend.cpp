@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "formats/file_io.h"
 #include "platform/backend.h"
 #include "platform/midi_check.h"
 #include "platform/surface.h"
@@ -80,25 +81,6 @@ void PushMusicEnd(int stream) {
 }
 
 void OnMusicFinished() { PushMusicEnd(g_playingStream.load()); }
-
-bool ReadWholeFile(const std::string& path, size_t limit, std::vector<uint8_t>& bytes) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  bytes.clear();
-  uint8_t buf[65536];
-  size_t n = 0;
-  bool ok = true;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-    if (bytes.size() + n > limit) {
-      ok = false;
-      break;
-    }
-    bytes.insert(bytes.end(), buf, buf + n);
-  }
-  if (std::ferror(f)) ok = false;
-  std::fclose(f);
-  return ok;
-}
 
 // An MP3 track decoded by libmpg123 on the audio thread and handed to the
 // mixer through its music hook: SDL_mixer's own MP3 path (and its tag
@@ -438,9 +420,9 @@ class SdlBackend : public Backend {
     MusicFree(stream_);
     if (!audioOpen_) return 0;
     const int id = nextStream_;
-    if (LooksLikeMidi(path)) {
+    if (LooksLikeMidi(path.c_str())) {
       size_t start = 0, size = 0;
-      if (!ReadWholeFile(path, kMaxMidiBytes, midiBytes_) || !CheckMidiFile(midiBytes_, start, size)) {
+      if (!ReadFileAll(path, midiBytes_, kMaxMidiBytes) || !CheckMidiFile(midiBytes_, start, size)) {
         std::fprintf(stderr, "damaged MIDI file %s\n", path.c_str());
         midiBytes_.clear();
         return 0;
@@ -522,15 +504,6 @@ class SdlBackend : public Backend {
   std::vector<uint8_t> midiBytes_;
   std::unique_ptr<Mp3Track> mp3_;
   int nextWave_ = 1;
-
-  static bool LooksLikeMidi(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    char h[4] = {0, 0, 0, 0};
-    const size_t n = std::fread(h, 1, 4, f);
-    std::fclose(f);
-    return n == 4 && (std::memcmp(h, "MThd", 4) == 0 || std::memcmp(h, "RIFF", 4) == 0);
-  }
 
   void ReleaseMidi() {
     if (music_) Mix_FreeMusic(music_);

@@ -47,6 +47,17 @@ TEST(FileIo, ReadBlockTakesTheFirstBytesOfALongerFile) {
   EXPECT_EQ(ReadFileBlock("folder.dat", buf, 4), FileReadResult::IoError);
 }
 
+TEST(FileIo, ReadAllRefusesAFileOverItsLimit) {
+  test::TempDir dir;
+  const std::vector<uint8_t> bytes(70000, 7);  // more than one read's buffer
+  test::WriteFile("a.dat", bytes);
+  std::vector<uint8_t> out{1};
+  EXPECT_FALSE(ReadFileAll("a.dat", out, bytes.size() - 1));
+  EXPECT_EQ(out, std::vector<uint8_t>{1});
+  EXPECT_TRUE(ReadFileAll("a.dat", out, bytes.size()));
+  EXPECT_EQ(out, bytes);
+}
+
 TEST(FileIo, AProtectedTargetIsRefusedAndLeftUntouched) {
   test::TempDir dir;
   test::WriteFile("a.dat", {1, 2, 3});
