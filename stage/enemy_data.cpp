@@ -1,5 +1,4 @@
 #include <string>
-#include <vector>
 
 #include "formats/enemy_set_data.h"
 #include "platform/errors.h"
@@ -14,18 +13,9 @@ namespace quill {
 void TSTG::LoadEnemySetData() {
   const char* const name = "EnemySetData.dat";
   if (!FileExists(name)) throw EInOutError(std::string("File not found: ") + name);
-  std::vector<uint8_t> bytes(EnemySetDataSize);
-  switch (ReadBlock(name, bytes.data(), bytes.size())) {
-    case ReadResult::Ok:
-      break;
-    case ReadResult::Short:
-      throw EInOutError(std::string(name) + " is shorter than " + std::to_string(EnemySetDataSize) + " bytes");
-    case ReadResult::Missing:
-    case ReadResult::IoError:
-      throw EInOutError(std::string("Cannot read ") + name);
-  }
   TEnemySetData data;
-  if (!DecodeEnemySetData(bytes.data(), bytes.size(), data)) throw EInOutError(std::string("Cannot read ") + name);
+  std::string error;
+  if (!ReadEnemySetFile(ResolvePath(name), data, &error)) throw EInOutError("Cannot read " + std::string(name) + ": " + error);
   EnemySet = data;
 }
 
