@@ -70,7 +70,19 @@ void RemoveStaleTemps(const PathParts& target) {
   }
 }
 
-// Creates and locks a fresh temporary file beside the target; -1 with errno.
+// A filesystem that keeps no locks (NFS without its lock service) says so
+// with one of these; saving goes on there unlocked.
+bool LocksUnsupported(int err) { return err == ENOLCK || err == EOPNOTSUPP || err == ENOSYS; }
+
+int LockExclusive(int fd) {
+  int r;
+  while ((r = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+  }
+  return r;
+}
+
+// Creates a fresh temporary file beside the target, locked where the
+// filesystem keeps locks; -1 with errno, leaving no file behind.
 int CreateTemp(const std::string& path, std::string& tmp) {
   static std::atomic<unsigned> serial{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -82,12 +94,19 @@ int CreateTemp(const std::string& path, std::string& tmp) {
       if (errno == EEXIST) continue;
       return -1;
     }
+    if (LockExclusive(fd) != 0) {
+      const int err = errno;
+      // Without locks no cleaner can take the file either: it is ours.
+      if (LocksUnsupported(err)) return fd;
+      ::unlink(tmp.c_str());
+      ::close(fd);
+      errno = err;
+      return -1;
+    }
     // A cleaner that got there between the open and the lock has removed
-    // the name; then start again with a new one.
+    // the name (the file is gone with it); then start again with a new one.
     struct stat held, named;
-    if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &held) == 0 && ::stat(tmp.c_str(), &named) == 0 &&
-        SameFile(held, named))
-      return fd;
+    if (::fstat(fd, &held) == 0 && ::stat(tmp.c_str(), &named) == 0 && SameFile(held, named)) return fd;
     ::close(fd);
   }
   errno = EEXIST;

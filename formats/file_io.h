@@ -25,10 +25,12 @@ using FileCheck = std::function<bool()>;
 // same folder, synced, given the old file's permission bits, then renamed
 // over the target. Refused before anything is written when the target or
 // its folder is write-protected. Temporary files of this target that no
-// live save holds are removed first. When readable is given and says no for
-// an existing file, that file is first kept as "<name>.bad" (a warning on
-// stderr tells), and the save is refused when the copy cannot be made. On
-// failure the old file stays and error says why.
+// live save holds are removed first, where the filesystem keeps file locks
+// (without them a save goes on unlocked and removes none). When readable is
+// given and says no for an existing file, that file is first kept as
+// "<name>.bad" (a warning on stderr tells), and the save is refused when the
+// copy cannot be made. On failure the old file stays, no temporary file is
+// left, and error says why.
 bool WriteFileAtomic(const std::string& hostPath, const void* data, size_t size, std::string* error = nullptr,
                      const FileCheck& readable = {});
 

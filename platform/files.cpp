@@ -119,4 +119,22 @@ uint64_t FreeSpace() {
   return static_cast<uint64_t>(s.f_bavail) * s.f_frsize;
 }
 
+namespace {
+std::vector<std::string>& UnreadableFileReports() {
+  static std::vector<std::string> reports;
+  return reports;
+}
+}  // namespace
+
+void ReportUnreadableFile(const std::string& notice) {
+  std::fprintf(stderr, "warning: %s\n", notice.c_str());
+  UnreadableFileReports().push_back(notice);
+}
+
+std::vector<std::string> TakeUnreadableFileReports() {
+  std::vector<std::string> taken;
+  taken.swap(UnreadableFileReports());
+  return taken;
+}
+
 }  // namespace quill

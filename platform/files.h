@@ -30,6 +30,13 @@ bool ReadAll(const std::string& gameName, std::vector<uint8_t>& out);
 bool WriteAtomic(const std::string& gameName, const void* data, size_t size, std::string* error = nullptr,
                  const std::function<bool()>& readable = {});
 
+// A player's file that could not be read, said with what is used instead:
+// a warning on stderr now, and kept for the one box the game shows for all
+// of them at start-up.
+void ReportUnreadableFile(const std::string& notice);
+// The reports since the last call, oldest first.
+std::vector<std::string> TakeUnreadableFileReports();
+
 // Free bytes on the drive of the working folder.
 uint64_t FreeSpace();
 

@@ -5,6 +5,7 @@
 
 #include "platform/backend.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "support/cosmetic_random.h"
 #include "support/defs.h"
 
@@ -66,6 +67,7 @@ void TForm1::DDDD1Init() {
   } else {
     SetDefaultSettings();
   }
+  ShowUnreadableFiles();
   LastFrameTime = GetTickCount();
   StageNo = 1;
   SeedCosmeticRandomFromClock();
@@ -82,6 +84,17 @@ void TForm1::DDDD1Init() {
   if (!OpenMusic()) MusicDisabled = 1;
   FadeSurface = std::make_unique<TDDDDSurface>(300, 300);
   FadeCount = 0;
+}
+
+// A player who starts the game from the desktop sees no warning on stderr:
+// one box says which of the player's files were passed over, then play goes
+// on with what is used instead.
+void TForm1::ShowUnreadableFiles() {
+  const std::vector<std::string> reports = TakeUnreadableFileReports();
+  if (reports.empty()) return;
+  std::string text = "These files could not be read:";
+  for (const std::string& r : reports) text += "\n\n" + r;
+  Platform().ShowError(kTitle, text);
 }
 
 void TForm1::SetDefaultSettings() {

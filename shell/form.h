@@ -90,6 +90,7 @@ class TForm1 {
   // Settings bytes 0..9 of "config.dat" to and from the fields.
   void ApplyConfigBytes(const std::array<uint8_t, 32>& config);
   void SetDefaultSettings();
+  void ShowUnreadableFiles();
   void StoreConfigBytes(std::array<uint8_t, 32>& config) const;
 
   // Every menu screen but the title: rows 300..599 of the title picture

@@ -31,15 +31,16 @@ constexpr const char* kRankingFile = "hisc.scr";
 constexpr const char* kSettingsFile = "config.dat";
 
 // The first size bytes of the file; a missing file gives false quietly, a
-// short or unreadable one with a warning (it is kept at the next save).
+// short or unreadable one is reported (it is kept at the next save).
 bool ReadRecordFile(const char* name, uint8_t* raw, size_t size, const char* fallback) {
   const ReadResult got = ReadBlock(name, raw, size);
   if (got == ReadResult::Ok || got == ReadResult::Missing) return got == ReadResult::Ok;
   const std::string path = ResolvePath(name);
-  std::fprintf(stderr, "warning: %s %s; using %s (the file is kept as %s when it is saved)\n", path.c_str(),
-               got == ReadResult::Short ? ("is shorter than " + std::to_string(size) + " bytes").c_str()
-                                        : "cannot be read",
-               fallback, BadCopyName(path).c_str());
+  ReportUnreadableFile(path +
+                       (got == ReadResult::Short ? " is shorter than " + std::to_string(size) + " bytes"
+                                                 : std::string(" cannot be read")) +
+                       "; " + fallback + ", and the file is kept as " + BadCopyName(path) +
+                       " when it is saved.");
   return false;
 }
 
@@ -119,7 +120,7 @@ TSTG::TSTG() {
 
   SetRankingDefaults();
   uint8_t raw[HiScoreTableSize];
-  if (ReadRecordFile(kRankingFile, raw, sizeof raw, "the default ranking")) DecodeHiScores(raw);
+  if (ReadRecordFile(kRankingFile, raw, sizeof raw, "the default ranking is used")) DecodeHiScores(raw);
   HiScoresKnown = true;
 }
 
@@ -273,7 +274,7 @@ void TSTG::PlayerDeathStep() {
 
 bool TSTG::LoadConfig() {
   uint8_t raw[ConfigDataSize];
-  if (ReadRecordFile(kSettingsFile, raw, sizeof raw, "the default settings")) {
+  if (ReadRecordFile(kSettingsFile, raw, sizeof raw, "the default settings are used")) {
     std::memcpy(ConfigData.data(), raw, sizeof raw);
     return true;
   }

@@ -19,7 +19,7 @@ class Talpha16 {
   int16_t Cos(int16_t angle) const;
   int32_t Angle(int16_t x, int16_t y) const;
   // Replaces entries 0..1023 from the first 2048 bytes of "Random.rtd" when
-  // it exists. A shorter file is ignored with a warning; values are masked
+  // it exists. A shorter file is ignored and reported; values are masked
   // to 0..1023.
   void LoadRandomTable(const std::string& fileName);
 

@@ -66,11 +66,10 @@ void Talpha16::LoadRandomTable(const std::string& fileName) {
     case ReadResult::Missing:
       return;
     case ReadResult::Short:
-      std::fprintf(stderr, "warning: %s is shorter than 2048 bytes; using a generated random table\n",
-                   fileName.c_str());
+      ReportUnreadableFile(fileName + " is shorter than 2048 bytes; a generated random table is used.");
       return;
     case ReadResult::IoError:
-      std::fprintf(stderr, "warning: cannot read %s; using a generated random table\n", fileName.c_str());
+      ReportUnreadableFile(fileName + " cannot be read; a generated random table is used.");
       return;
     case ReadResult::Ok:
       break;

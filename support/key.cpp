@@ -27,10 +27,13 @@ void TKEY::LoadKeyConfig() {
   uint8_t codes[8] = {90, 88, 67, 86, 38, 40, 37, 39};
   if (FileExists("KeyCon.Dat")) {
     uint8_t raw[8];
-    if (ReadBlock("KeyCon.dat", raw, sizeof raw) == ReadResult::Ok) {
+    const ReadResult got = ReadBlock("KeyCon.dat", raw, sizeof raw);
+    if (got == ReadResult::Ok) {
       for (int i = 0; i < 8; ++i) codes[i] = raw[i];
     } else {
-      std::fprintf(stderr, "warning: KeyCon.dat is shorter than 8 bytes or cannot be read; using the default keys\n");
+      ReportUnreadableFile(std::string("KeyCon.dat ") +
+                           (got == ReadResult::Short ? "is shorter than 8 bytes" : "cannot be read") +
+                           "; the default keys are used.");
     }
   }
   KeyA = codes[0];

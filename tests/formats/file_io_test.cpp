@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -7,8 +8,28 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
 #include "formats/file_io.h"
 #include "tests/common/testutil.h"
+
+namespace {
+// Set to an errno value, every flock of this program fails with it: a
+// filesystem that keeps no locks.
+std::atomic<int> g_flockError{0};
+}  // namespace
+
+extern "C" int flock(int fd, int operation) noexcept {
+  if (const int err = g_flockError.load()) {
+    errno = err;
+    return -1;
+  }
+  using Real = int (*)(int, int);
+  static const Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "flock"));
+  return real(fd, operation);
+}
 
 namespace quill {
 namespace {
@@ -207,6 +228,35 @@ TEST(FileIo, AnUnreadableFileIsKeptAsBadBeforeItIsReplaced) {
   EXPECT_FALSE(Save("a.dat", &error, readable));
   EXPECT_EQ(error, "a.dat.bad is not a plain file; it is not replaced");
   EXPECT_EQ(test::ReadFile("a.dat"), first);
+}
+
+TEST(FileIo, SavesGoOnWhereTheFilesystemKeepsNoLocks) {
+  test::TempDir dir;
+  for (const int err : {ENOLCK, EOPNOTSUPP, ENOSYS}) {
+    test::WriteFile("a.dat", {1});
+    // Without locks a dead save's file cannot be told from a live one's.
+    test::WriteFile("a.dat.tmp123", {1});
+    g_flockError = err;
+    std::string error;
+    const bool first = Save("a.dat", &error);
+    const bool second = Save("a.dat");
+    g_flockError = 0;
+    EXPECT_TRUE(first && second) << std::strerror(err) << ": " << error;
+    EXPECT_EQ(test::ReadFile("a.dat"), kNew);
+    EXPECT_TRUE(fs::exists("a.dat.tmp123"));
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), {}), 2) << std::strerror(err);
+    fs::remove("a.dat.tmp123");
+  }
+  // Any other failure of the lock fails the save and leaves nothing behind.
+  test::WriteFile("a.dat", {1});
+  g_flockError = EIO;
+  std::string error;
+  const bool saved = Save("a.dat", &error);
+  g_flockError = 0;
+  EXPECT_FALSE(saved);
+  EXPECT_NE(error.find(std::strerror(EIO)), std::string::npos) << error;
+  EXPECT_EQ(test::ReadFile("a.dat"), std::vector<uint8_t>{1});
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), {}), 1);
 }
 
 }  // namespace
