@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -224,6 +225,11 @@ bool ReadFileAll(const std::string& hostPath, std::vector<uint8_t>& out, size_t 
   FILE* f = std::fopen(hostPath.c_str(), "rb");
   if (!f) return false;
   std::vector<uint8_t> data;
+  // Sized once from the file's length where it is known, so a large file
+  // costs its bytes and not the growth of the buffer.
+  struct stat st;
+  if (::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+    data.reserve(std::min<uint64_t>(static_cast<uint64_t>(st.st_size), limit));
   uint8_t buf[65536];
   size_t n;
   bool tooLong = false;

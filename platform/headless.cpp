@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/surface.h"
+#include "platform/wave_check.h"
 
 namespace quill {
 
@@ -50,18 +51,18 @@ void HeadlessBackend::WaitUntil(uint32_t deadline) {
 }
 
 int HeadlessBackend::WaveLoad(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    Log.push_back("wave-missing " + path);
-    return -1;
-  }
-  // Like the real mixer, only a RIFF file loads.
-  char head[4] = {0, 0, 0, 0};
-  const size_t n = std::fread(head, 1, 4, f);
-  std::fclose(f);
-  if (n != 4 || head[0] != 'R' || head[1] != 'I' || head[2] != 'F' || head[3] != 'F') {
-    Log.push_back("wave-bad " + path);
-    return -1;
+  // The real backend's check, so a file loads here exactly when it would there.
+  std::vector<uint8_t> bytes;
+  WaveInfo info;
+  switch (ReadWaveFile(path, bytes, info)) {
+    case WaveRead::Missing:
+      Log.push_back("wave-missing " + path);
+      return -1;
+    case WaveRead::Bad:
+      Log.push_back("wave-bad " + path);
+      return -1;
+    case WaveRead::Ok:
+      break;
   }
   const int id = nextWave_++;
   Log.push_back("wave-load " + std::to_string(id) + " " + path);

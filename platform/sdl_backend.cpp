@@ -3,6 +3,7 @@
 #include <SDL_mixer.h>
 #include <mpg123.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "platform/midi_check.h"
 #include "platform/surface.h"
 #include "platform/vk.h"
+#include "platform/wave_check.h"
 
 namespace quill {
 
@@ -182,6 +184,47 @@ class Mp3Track {
 
 constexpr size_t kMaxMidiBytes = size_t{64} << 20;
 
+// The checked samples of a WAVE file in the mixer's format, converted a
+// piece at a time into a buffer sized once from the sample count: a sound
+// costs its converted samples and no more.
+bool ToMixerFormat(const uint8_t* in, const WaveInfo& w, std::vector<uint8_t>& out) {
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  if (Mix_QuerySpec(&rate, &format, &channels) == 0 || rate <= 0 || channels <= 0) return false;
+  const SDL_AudioFormat from = w.bits == 8 ? AUDIO_U8 : AUDIO_S16LSB;
+  if (from == format && w.channels == channels && w.rate == static_cast<uint32_t>(rate)) {
+    out.assign(in, in + w.dataBytes);
+    return true;
+  }
+  SDL_AudioStream* stream = SDL_NewAudioStream(from, static_cast<Uint8>(w.channels), static_cast<int>(w.rate), format,
+                                               static_cast<Uint8>(channels), rate);
+  if (!stream) return false;
+  const size_t frameBytes = size_t{SDL_AUDIO_BITSIZE(format)} / 8 * static_cast<size_t>(channels);
+  const uint64_t frames = (uint64_t{w.Frames()} * static_cast<uint64_t>(rate) + w.rate - 1) / w.rate;
+  out.assign(frames * frameBytes, 0);
+  size_t filled = 0;
+  bool ok = true;
+  const auto put = [&](const uint8_t* bytes, size_t n) {
+    ok = SDL_AudioStreamPut(stream, bytes, static_cast<int>(n)) == 0;
+    while (ok && filled < out.size() && SDL_AudioStreamAvailable(stream) > 0) {
+      const size_t room = std::min<size_t>(out.size() - filled, size_t{1} << 20);
+      const int got = SDL_AudioStreamGet(stream, out.data() + filled, static_cast<int>(room));
+      ok = got > 0;
+      filled += ok ? static_cast<size_t>(got) : 0;
+    }
+  };
+  constexpr size_t kPiece = size_t{1} << 16;  // whole frames of any accepted format
+  for (size_t at = 0; ok && filled < out.size() && at < w.dataBytes; at += kPiece)
+    put(in + at, std::min(kPiece, w.dataBytes - at));
+  // The resampler holds back the last frames until more input follows (a
+  // flush does not release them): silence behind the sound does.
+  const std::vector<uint8_t> silence(size_t{1024} * w.FrameBytes(), w.bits == 8 ? 0x80 : 0);
+  for (int i = 0; ok && filled < out.size() && i < 16; ++i) put(silence.data(), silence.size());
+  SDL_FreeAudioStream(stream);
+  out.resize(filled - filled % frameBytes);
+  return ok && !out.empty();
+}
+
 class SdlBackend : public Backend {
  public:
   SdlBackend() {
@@ -194,7 +237,9 @@ class SdlBackend : public Backend {
 
   ~SdlBackend() override {
     MusicFree(stream_);
-    for (auto& [id, chunk] : waves_) Mix_FreeChunk(chunk);
+    // Freeing a chunk halts the channels that play it; its samples go after.
+    for (auto& [id, wave] : waves_) Mix_FreeChunk(wave.chunk);
+    waves_.clear();
     if (audioOpen_) Mix_CloseAudio();
     if (joy_) SDL_JoystickClose(joy_);
     if (texture_) SDL_DestroyTexture(texture_);
@@ -362,22 +407,26 @@ class SdlBackend : public Backend {
     Mix_HookMusicFinished(OnMusicFinished);
   }
 
+  // Only a checked PCM WAVE file reaches the mixer, as samples already in
+  // its format: its own loader would take any format it knows.
   int WaveLoad(const std::string& path) override {
-    if (!audioOpen_) {
-      FILE* f = std::fopen(path.c_str(), "rb");
-      if (!f) return -1;
-      std::fclose(f);
-      return nextWave_++;  // silent, but loaded as far as the game knows
+    std::vector<uint8_t> bytes;
+    WaveInfo info;
+    if (ReadWaveFile(path, bytes, info) != WaveRead::Ok) return -1;
+    // Without audio a sound is silent, but loaded as far as the game knows.
+    if (!audioOpen_) return nextWave_++;
+    Wave wave;
+    if (!ToMixerFormat(bytes.data() + info.dataStart, info, wave.samples)) return -1;
+    std::vector<uint8_t>().swap(bytes);
+    const int id = nextWave_;
+    auto& slot = waves_[id] = std::move(wave);
+    // The chunk borrows the slot's samples (freeing it leaves them alone).
+    slot.chunk = Mix_QuickLoad_RAW(slot.samples.data(), static_cast<Uint32>(slot.samples.size()));
+    if (!slot.chunk) {
+      waves_.erase(id);
+      return -1;
     }
-    // The file is closed here whatever the mixer makes of it: a failed load
-    // keeps no handle.
-    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-    if (!rw) return -1;
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 0);
-    SDL_RWclose(rw);
-    if (!chunk) return -1;
-    const int id = nextWave_++;
-    waves_[id] = chunk;
+    ++nextWave_;
     return id;
   }
 
@@ -385,8 +434,8 @@ class SdlBackend : public Backend {
     auto it = waves_.find(wave);
     if (it == waves_.end()) return;
     for (int ch = 0; ch < 9; ++ch)
-      if (Mix_GetChunk(ch) == it->second) Mix_HaltChannel(ch);
-    Mix_FreeChunk(it->second);
+      if (Mix_GetChunk(ch) == it->second.chunk) Mix_HaltChannel(ch);
+    Mix_FreeChunk(it->second.chunk);
     waves_.erase(it);
   }
 
@@ -398,7 +447,7 @@ class SdlBackend : public Backend {
     int vol = static_cast<int>(std::lround(128.0 * std::pow(10.0, -db / 20.0)));
     vol = vol < 0 ? 0 : (vol > 128 ? 128 : vol);
     Mix_Volume(channel, vol);
-    Mix_PlayChannel(channel, it->second, loop ? -1 : 0);
+    Mix_PlayChannel(channel, it->second.chunk, loop ? -1 : 0);
   }
 
   void ChannelStop(int channel) override {
@@ -497,7 +546,12 @@ class SdlBackend : public Backend {
   int stream_ = 0;
   int nextStream_ = 1;
   std::string soundFont_;
-  std::map<int, Mix_Chunk*> waves_;
+  // A loaded sound: the mixer's chunk over samples the slot owns.
+  struct Wave {
+    Mix_Chunk* chunk = nullptr;
+    std::vector<uint8_t> samples;
+  };
+  std::map<int, Wave> waves_;
   Mix_Music* music_ = nullptr;
   SDL_RWops* midiRw_ = nullptr;
   bool midiLoop_ = false;

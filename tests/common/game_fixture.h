@@ -15,6 +15,14 @@ inline void WriteStatusPictures() {
   WriteSolidBmp("bmp/event1.bmp", 200, 80, 0x303080);
 }
 
+// The smallest sound the game loads: a PCM WAVE file of one silent frame.
+inline std::vector<uint8_t> SilentWave() {
+  return {'R', 'I', 'F', 'F', 38, 0, 0, 0, 'W', 'A', 'V', 'E',
+          // PCM, mono, 22050 Hz, 44100 bytes a second, 2-byte frames of 16 bits
+          'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1, 0, 0x22, 0x56, 0, 0, 0x44, 0xAC, 0, 0, 2, 0, 16, 0,
+          'd', 'a', 't', 'a', 2, 0, 0, 0, 0, 0};
+}
+
 // Everything the loading scene reads, as small solid pictures and silent
 // sounds: enough for the start-up to reach the title.
 inline void WriteMinimalGameFolder() {
@@ -39,7 +47,7 @@ inline void WriteMinimalGameFolder() {
   for (const Pic& p : pics) WriteSolidBmp(p.name, p.w, p.h, 0x808080);
   for (const char* se : {"bom4", "bom5", "bom6", "bom7", "shot5", "shot3", "shot6", "shot7", "warning2", "decide1",
                          "decide2", "Get1", "1UP", "ENS", "shot8", "laser2"})
-    WriteFile(std::string("se/") + se + ".wav", {'R', 'I', 'F', 'F'});
+    WriteFile(std::string("se/") + se + ".wav", SilentWave());
   WriteFile("EnemySetData.dat", EncodeEnemySetData(DefaultEnemySetData()));
 }
 

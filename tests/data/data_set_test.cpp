@@ -14,7 +14,9 @@
 
 #include "formats/enemy_set_data.h"
 #include "formats/stage_data.h"
+#include "platform/midi_check.h"
 #include "platform/text.h"
+#include "platform/wave_check.h"
 #include "tests/common/testutil.h"
 
 namespace quill {
@@ -222,13 +224,18 @@ void CheckSoundsAndMusicExist() {
       at += 8 + len + (len & 1);
     }
     EXPECT_TRUE(found) << path;
+    WaveInfo info;
+    EXPECT_TRUE(CheckWaveFile(b, info)) << path << " is not taken by the game's check";
   }
   for (const char* tune : {"title", "select", "stage1", "stage2", "stage3", "stage4", "stage5", "boss", "boss2",
                            "ending"}) {
     const std::vector<uint8_t> mid = test::ReadFile(P(std::string("bgm/") + tune + ".mid"));
     EXPECT_TRUE(mid.size() >= 14 && std::string(mid.begin(), mid.begin() + 4) == "MThd") << tune << ".mid";
     const std::vector<uint8_t> wav = test::ReadFile(P(std::string("bgm/") + tune + ".wav"));
-    EXPECT_TRUE(wav.size() >= 44 && std::string(wav.begin(), wav.begin() + 4) == "RIFF") << tune << ".wav";
+    WaveInfo info;
+    EXPECT_TRUE(CheckWaveFile(wav, info)) << tune << ".wav";
+    size_t start = 0, size = 0;
+    EXPECT_TRUE(CheckMidiFile(mid, start, size)) << tune << ".mid";
     const std::vector<uint8_t> mp3 = test::ReadFile(P(std::string("bgm/") + tune + ".mp3"));
     EXPECT_GT(mp3.size(), 1000u) << tune << ".mp3";
   }

@@ -13,6 +13,7 @@
 #include "platform/midi_check.h"
 #include "platform/music.h"
 #include "platform/surface.h"
+#include "tests/common/sdl_child.h"
 #include "tests/common/testutil.h"
 
 namespace quill {
@@ -108,22 +109,6 @@ TEST(MidiCheck, WholeFilesPassAndDamagedOnesAreRefused) {
   EXPECT_FALSE(MidiOk(longHeader));
 }
 
-// Runs a body that needs the real backend in a child, with a deadline.
-std::string InChild(const std::function<int(Backend&)>& body, int timeoutMs = 30000) {
-  return test::RunInChild(
-      [&body] {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        auto backend = MakeSdlBackend();
-        SetPlatform(backend.get());
-        const int code = body(*backend);
-        SetPlatform(nullptr);
-        backend.reset();
-        return code;
-      },
-      timeoutMs);
-}
-
 // Feeds the audio thread for a while, as frames would.
 void Frames(Backend& b, int ms) {
   for (int t = 0; t < ms; t += 10) b.WaitEvent(10);
@@ -142,7 +127,7 @@ TEST(DamagedMidi, IsAFailedLoadAndNothingFreezes) {
                                                      0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00})}, 0));
   test::WriteFile("notes.mid", Smf(1, {Chunk("MTrk", kNotes)}, 0));
   test::WriteFile("tone.wav", {'R', 'I', 'F', 'F'});
-  const std::string problem = InChild([&files](Backend& b) {
+  const std::string problem = test::InSdlChild([&files](Backend& b) {
     if (WOLOOpen(10, -1) != 0) return 2;
     for (size_t i = 0; i < files.size(); ++i) {
       uint32_t handle = 7;
@@ -211,7 +196,7 @@ TEST(DamagedMp3, NoFileCrashesAndAWholeOneStillRepeats) {
   const std::vector<Bytes> damaged = {tit2, ext, frameOnly, {'I', 'D', '3'}, tagged};
   for (size_t i = 0; i < damaged.size(); ++i) test::WriteFile("d" + std::to_string(i) + ".mp3", damaged[i]);
 
-  const std::string problem = InChild([&damaged](Backend& b) {
+  const std::string problem = test::InSdlChild([&damaged](Backend& b) {
     for (size_t i = 0; i < damaged.size(); ++i) {
       const std::string name = "d" + std::to_string(i) + ".mp3";
       if (!TMP3Player::CheckMP3File(name)) continue;

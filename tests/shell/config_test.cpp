@@ -22,7 +22,7 @@ class ConfigTest : public ::testing::Test {
   void SetUp() override {
     test::WriteMinimalGameFolder();
     test::WriteFile("bgm/title.mid", {'M', 'T', 'h', 'd'});
-    test::WriteFile("bgm/title.wav", {'R', 'I', 'F', 'F'});
+    test::WriteFile("bgm/title.wav", test::SilentWave());
     form = std::make_unique<TForm1>();
     ASSERT_FALSE(form->StartupFailed);
     form->RunScene();  // loading

@@ -17,7 +17,7 @@ class MusicTest : public ::testing::Test {
     test::WriteStatusPictures();
     test::WriteSolidBmp("bmp/title.bmp", 300, 600, 0x203040);
     for (const char* n : {"bgm/title.mid", "bgm/stage1.mid"}) test::WriteFile(n, {'M', 'T', 'h', 'd'});
-    test::WriteFile("bgm/title.wav", {'R', 'I', 'F', 'F'});
+    test::WriteFile("bgm/title.wav", test::SilentWave());
     // An MP3 file begins with an ID3 tag or a frame header.
     test::WriteFile("bgm/title.mp3", {'I', 'D', '3', 3, 0});
     test::WriteFile("bgm/bad.mp3", {'R', 'I', 'F', 'F'});

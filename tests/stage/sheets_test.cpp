@@ -272,7 +272,7 @@ TEST_F(SheetsTest, FillOpaqueKeepsKeyPixelsAndClips) {
 class SoundTest : public SheetsTest {
  protected:
   SoundTest() {
-    for (const char* f : {"se/a.wav", "se/b.wav", "se/c.wav", "se/d.wav"}) test::WriteFile(f, {'R', 'I', 'F', 'F'});
+    for (const char* f : {"se/a.wav", "se/b.wav", "se/c.wav", "se/d.wav"}) test::WriteFile(f, test::SilentWave());
     stg->LoadSound("se\\a.wav", 0, 0);
     stg->LoadSound("se\\b.wav", 0, 9);
     stg->LoadSound("se\\c.wav", 4, 4);
