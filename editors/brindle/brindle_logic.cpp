@@ -1,7 +1,5 @@
 #include "editors/brindle/brindle_logic.h"
 
-#include <QImageReader>
-
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -10,6 +8,7 @@
 #include <utility>
 
 #include "editors/brindle/brindle_path.h"
+#include "editors/common/picture_file.h"
 #include "formats/file_io.h"
 
 namespace quill::brindle {
@@ -19,6 +18,7 @@ namespace {
 constexpr QRgb FrameColour = qRgb(255, 136, 136);
 constexpr QRgb Background = qRgb(255, 255, 255);
 constexpr QRgb OutsideSheet = qRgb(0, 0, 0);  // black is the sheets' transparent colour
+constexpr editors::PictureLimits SheetLimits{SheetWidth, SheetMaxHeight, int64_t{SheetWidth} * SheetMaxHeight};
 
 bool IsFile(const std::string& path) {
   std::error_code ec;
@@ -125,10 +125,10 @@ void BrindleLogic::LoadSheets() {
     for (const std::string& spelled : {name, "..\\bmp\\" + name}) {
       const std::string path = ResolveName(spelled);
       if (!IsFile(path)) continue;
-      QImageReader reader(QString::fromStdString(path));
-      QImage loaded = reader.read();
+      std::string why;
+      const QImage loaded = editors::ReadBmpWithin(path, SheetLimits, &why);
       if (loaded.isNull()) {
-        errors_.push_back("cannot read the sheet " + path + ": " + reader.errorString().toStdString());
+        errors_.push_back("cannot read the sheet " + path + ": " + why);
         continue;
       }
       sheet = loaded.convertToFormat(QImage::Format_RGB32);

@@ -31,6 +31,10 @@ enum class EditField { HitPoint, Score, CellWidth, CellHeight };
 constexpr int SheetCount = 20;
 constexpr int ImageSide = 209;  // both images are 209 x 209
 constexpr int SheetWidth = 640;
+// The tallest sheet read. A kind shows one of the cells 0 to 4, so at most
+// five rows of cells (one cell a row when a cell is 640 wide): five rows of
+// 204 pixels, well above the tallest shipped cell (134) and sheet (402).
+constexpr int SheetMaxHeight = 1024;
 constexpr const char* DataFileName = "..\\EnemySetData.dat";
 constexpr const char* AppliedText = "敵さんで～た～を更新しました";
 

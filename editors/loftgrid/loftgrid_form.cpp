@@ -201,7 +201,9 @@ LoftgridForm::LoftgridForm() {
   MakeLabel(client, 456, 408, "from");
   MakeLabel(client, 520, 407, "to");
   MakeLabel(client, 272, 400, "SpeedAdd");
-  makeEdit(Box::Edit5, 344, 400, 49);
+  // A sign typed alone turns into 0 at once, so it goes in front of the digits.
+  const QString signHint = QString::fromUtf8("-5 は、5 を入力してから先頭に - を入れます");
+  makeEdit(Box::Edit5, 344, 400, 49)->setToolTip(signHint);
   makeEdit(Box::Edit7, 0, 400, 81);
   linkPart_ = new QCheckBox("LinkPart", client);
   linkPart_->setGeometry(120, 408, 97, 17);
@@ -209,7 +211,7 @@ LoftgridForm::LoftgridForm() {
   MakeLabel(client, 272, 424, "SpeedAddの加速は+5、減速は-5というように入力してください", Maroon);
   MakeLabel(client, 272, 440, "SpeedAddの122/123/124/125はメッセージイベントです", Maroon);
   MakeLabel(client, 8, 432, "BackGroundScrollSpeed");
-  makeEdit(Box::Edit4, 0, 448, 105);
+  makeEdit(Box::Edit4, 0, 448, 105)->setToolTip(signHint);
   MakeLabel(client, 8, 472, "0は固定,100はMapSpeedと同じ,-100はMapSpeedの半分", Maroon);
 
   // Labels stay above the other controls so that no descender is cut off.
@@ -293,8 +295,9 @@ QFileDialog& LoftgridForm::SaveDialog1() {
     saveDialog1_ = new QFileDialog(this, "SAVE AS Stage File", QString(), kStageFilter);
     saveDialog1_->setObjectName("SaveDialog1");
     saveDialog1_->setAcceptMode(QFileDialog::AcceptSave);
-    // A name typed without an extension still shows in OPEN's list.
-    saveDialog1_->setDefaultSuffix("stg");
+    // The file is written under exactly the name given, with no extension
+    // added, and an existing one is replaced without a question.
+    saveDialog1_->setOption(QFileDialog::DontConfirmOverwrite);
   }
   return *saveDialog1_;
 }

@@ -7,9 +7,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
-#include <system_error>
 
+#include "editors/common/picture_file.h"
 #include "platform/files.h"
 
 namespace quill::loftgrid {
@@ -48,10 +47,6 @@ void TextOnWhite(QPainter& painter, int x, int y, const QString& text) {
   painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, text);
 }
 
-// What a box holds while a number is being typed into it: nothing yet, or
-// a sign alone.
-bool IsNumberStart(const std::string& text) { return text.empty() || text == "-" || text == "+"; }
-
 }  // namespace
 
 int32_t ParseNumber(const std::string& text) {
@@ -78,25 +73,6 @@ std::string CutTo255(const std::string& text) {
   return text.substr(0, n);
 }
 
-std::string PartsPathFor(const std::string& chosen) {
-  namespace fs = std::filesystem;
-  const fs::path path(chosen);
-  if (!path.is_absolute() || !path.has_filename()) return chosen;
-  std::error_code ec;
-  const fs::path here = fs::weakly_canonical(fs::current_path(ec), ec);
-  if (ec) return chosen;
-  const fs::path folder = fs::weakly_canonical(path.parent_path(), ec);
-  if (ec) return chosen;
-  const fs::path relative = (folder / path.filename()).lexically_relative(here);
-  if (relative.empty() || *relative.begin() == "..") return chosen;
-  std::string name;
-  for (const fs::path& part : relative) {
-    if (!name.empty()) name += '\\';
-    name += part.string();
-  }
-  return name;
-}
-
 // The boxes' texts from the form, in the order of Box.
 LoftgridLogic::LoftgridLogic()
     : texts_{"None", "0", MapModeText, "Edit4", "0", "Edit6", "Edit7", "0", "10"} {
@@ -115,11 +91,6 @@ void LoftgridLogic::SetText(Box box, const std::string& text) {
   if (current == text) return;
   current = text;
   Changed(box);
-}
-
-void LoftgridLogic::ShowNumber(Box box, int32_t value) {
-  if (box == typing_ && value == 0 && IsNumberStart(Text(box))) return;
-  SetText(box, std::to_string(value));
 }
 
 void LoftgridLogic::Changed(Box box) {
@@ -149,10 +120,7 @@ void LoftgridLogic::Changed(Box box) {
 
 void LoftgridLogic::TypeText(Box box, const std::string& text) {
   if (box == Box::Edit1) edit1Pending_ = true;
-  const Box outer = typing_;
-  typing_ = box;
   SetText(box, box == Box::ComboBox1 ? text.substr(0, ComboMaxLength) : text);
-  typing_ = outer;
 }
 
 void LoftgridLogic::ExitBox(Box box) {
@@ -181,7 +149,7 @@ void LoftgridLogic::Edit1Exit() {
 
 void LoftgridLogic::GotoLineExit(Box box, uint16_t& field) {
   const int32_t v = std::max(ParseNumber(Text(box)), 0);
-  ShowNumber(box, v);
+  SetText(box, std::to_string(v));
   field = static_cast<uint16_t>(v);
 }
 
@@ -191,7 +159,7 @@ void LoftgridLogic::StoreSpeedAdd(bool rewrite) {
   int32_t v = ParseNumber(Text(Box::Edit5));
   if (v < -127 || v > 127) v = 0;
   Stage.SpeedAdd[static_cast<size_t>(MapRow)] = static_cast<uint8_t>(v + SpeedAddBias);
-  if (rewrite) ShowNumber(Box::Edit5, v);
+  if (rewrite) SetText(Box::Edit5, std::to_string(v));
   DrawMapView();
 }
 
@@ -199,11 +167,11 @@ void LoftgridLogic::Edit4Change() {
   int32_t v = ParseNumber(Text(Box::Edit4));
   if (v < -127 || v > 127) v = 0;
   Stage.SpeedAdd[StageRowCount - 1] = static_cast<uint8_t>(v + SpeedAddBias);
-  ShowNumber(Box::Edit4, v);
+  SetText(Box::Edit4, std::to_string(v));
   DrawMapView();
 }
 
-void LoftgridLogic::ComboBox1Change() { ShowNumber(Box::ComboBox1, ParseNumber(Text(Box::ComboBox1))); }
+void LoftgridLogic::ComboBox1Change() { SetText(Box::ComboBox1, std::to_string(ParseNumber(Text(Box::ComboBox1)))); }
 
 void LoftgridLogic::SetBarPosition(int number, int position) {
   ScrollBar& bar = bars_.at(static_cast<size_t>(number - 1));
@@ -235,9 +203,11 @@ void LoftgridLogic::SetModeClick() {
 
 bool LoftgridLogic::LoadPartsBitmap(const std::string& name, std::string* error) {
   partsBitmap_ = QImage();
+  std::string why = "no picture is named";
   QImage picture;
-  if (name.empty() || !picture.load(QString::fromStdString(ResolvePath(name)), "BMP")) {
-    if (error) *error = "Cannot read the parts picture \"" + name + "\".";
+  if (!name.empty()) picture = editors::ReadBmpWithin(ResolvePath(name), editors::GamePictureLimits, &why);
+  if (picture.isNull()) {
+    if (error) *error = "Cannot read the parts picture \"" + name + "\": " + why + ".";
     return false;
   }
   partsBitmap_ = picture.convertToFormat(QImage::Format_RGB32);
@@ -255,7 +225,7 @@ void LoftgridLogic::SetCountsAndBars() {
 }
 
 bool LoftgridLogic::PartsDataChosen(const std::string& path, std::string* error) {
-  const std::string name = CutTo255(PartsPathFor(path));
+  const std::string name = CutTo255(path);
   edit1Pending_ = false;
   SetText(Box::Edit1, name);
   Stage.PartsFileName.Set(name);
@@ -331,12 +301,9 @@ bool LoftgridLogic::Open(const std::string& path, std::string* error) {
   SetText(Box::Edit1, Stage.PartsFileName.Str());
   SetText(Box::Edit2, std::to_string(Stage.GotoLineFrom));
   SetText(Box::Edit8, std::to_string(Stage.GotoLineTo));
-  if (!LoadPartsBitmap(Stage.PartsFileName.Str(), error)) {
-    // The views show the stage just read, without its parts.
-    DrawMapView();
-    DrawPartsView();
-    return false;
-  }
+  // Without its picture the counts and views stay as they were until the
+  // next redraw.
+  if (!LoadPartsBitmap(Stage.PartsFileName.Str(), error)) return false;
   SetCountsAndBars();
   DrawMapView();
   DrawPartsView();
@@ -413,8 +380,8 @@ void LoftgridLogic::DrawMapView() {
     map.fillRect(MapCol * PartCellSize, (519 - MapRow - p) * PartCellSize, 10, 10, White);
   }
   SetText(Box::Edit7, std::to_string(MapCol) + " , " + std::to_string(MapRow));
-  ShowNumber(Box::Edit5, Stage.SpeedAdd[static_cast<size_t>(MapRow)] - 127);
-  ShowNumber(Box::Edit4, Stage.SpeedAdd[StageRowCount - 1] - 127);
+  SetText(Box::Edit5, std::to_string(Stage.SpeedAdd[static_cast<size_t>(MapRow)] - 127));
+  SetText(Box::Edit4, std::to_string(Stage.SpeedAdd[StageRowCount - 1] - 127));
 }
 
 }  // namespace quill::loftgrid

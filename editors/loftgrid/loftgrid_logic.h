@@ -38,10 +38,6 @@ constexpr std::array<int, 40> EnemyNumberList = {10,  11,  20,  21,  30,  31,  3
 int32_t ParseNumber(const std::string& text);
 // The first 255 bytes of text, not splitting a UTF-8 character.
 std::string CutTo255(const std::string& text);
-// The name a stage stores for a picture chosen in a file dialog: relative to
-// the working folder with "\" between folders when the picture lies inside
-// it, else the path as chosen.
-std::string PartsPathFor(const std::string& chosen);
 
 class LoftgridLogic {
  public:
@@ -49,9 +45,9 @@ class LoftgridLogic {
   LoftgridLogic();
 
   // Box texts. TypeText is the user changing a box: the change handler runs
-  // when the text really changed, and may rewrite it, except that the start
-  // of a number (empty, or a sign alone) stays as typed and counts as 0.
-  // ExitBox is the box losing the focus.
+  // when the text really changed, and may rewrite it: a number box left
+  // empty or holding a sign alone shows 0 at once. ExitBox is the box losing
+  // the focus.
   const std::string& Text(Box box) const { return texts_[static_cast<size_t>(box)]; }
   void TypeText(Box box, const std::string& text);
   void ExitBox(Box box);
@@ -61,8 +57,8 @@ class LoftgridLogic {
   void SetBarPosition(int number, int position);
 
   void SetModeClick();
-  // "PartsData" once a file was chosen (see PartsPathFor); false with the
-  // picture error.
+  // "PartsData" once a file was chosen: the stage keeps the path as chosen.
+  // False with the picture error.
   bool PartsDataChosen(const std::string& path, std::string* error);
   void PaletteMouseDown(int x, int y, bool rightButton);
   void MapMouseDown(int x, int y, bool rightButton);
@@ -73,8 +69,9 @@ class LoftgridLogic {
 
   // File menu. Open: a file shorter than a stage record leaves everything
   // as it was (of a longer one the first 6916 bytes count); a missing
-  // picture is reported after the stage is in. Save writes exactly the
-  // named file, after taking a typed path.
+  // picture is reported after the stage and the three boxes are in, the
+  // counts and views left as they were. Save writes exactly the named file,
+  // after taking a typed path.
   bool Open(const std::string& path, std::string* error);
   bool Save(const std::string& path, std::string* error);
   void New();
@@ -105,7 +102,6 @@ class LoftgridLogic {
  private:
   void ClearStageData();
   void SetText(Box box, const std::string& text);  // raises the change
-  void ShowNumber(Box box, int32_t value);
   void Changed(Box box);
   void SetBarMax(int number, int max);
   bool LoadPartsBitmap(const std::string& name, std::string* error);
@@ -120,7 +116,6 @@ class LoftgridLogic {
   std::array<ScrollBar, 3> bars_;
   bool linkPart_ = false;
   bool edit1Pending_ = false;  // typed into the path box, not yet taken
-  Box typing_ = Box::Count;    // the box whose typed change is being handled
   int changeDepth_ = 0;
   QImage partsBitmap_;
   QImage mapImage_;

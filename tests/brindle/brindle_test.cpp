@@ -10,6 +10,7 @@
 
 #include "editors/brindle/brindle_logic.h"
 #include "editors/brindle/brindle_path.h"
+#include "tests/common/declared_bmp.h"
 #include "tests/common/testutil.h"
 
 namespace fs = std::filesystem;
@@ -326,6 +327,62 @@ TEST_F(BrindleTest, SheetsComeFromTheGameFolderOverTheWorkingFolder) {
   EXPECT_EQ(Pixel(b.OriginalImage(), 150, 86), White);
   b.Next();  // kind 7: no sheet 5, the cell shows black
   EXPECT_EQ(Pixel(b.OriginalImage(), 25, 25), Black);
+}
+
+// A sheet is taken up to 640 x 1024 pixels, checked from its header in
+// every layout, before anything is decoded.
+TEST_F(BrindleTest, SheetsBeyondWhatAnEnemySheetCanBeAreRefused) {
+  using quill::test::BmpLayout;
+  using quill::test::DeclaredBmp;
+  const struct {
+    std::vector<uint8_t> file;
+    const char* refusal;  // what follows the path, or nothing when it loads
+    QSize size;
+  } cases[] = {
+      {DeclaredBmp(BmpLayout::Rle8, 640, 1024), "", {640, 1024}},
+      {DeclaredBmp(BmpLayout::Rle8, 641, 1), "it declares 641 x 1 pixels; 1 x 1 to 640 x 1024 are taken", {}},
+      {DeclaredBmp(BmpLayout::Rle8, 640, 1025), "it declares 640 x 1025 pixels; 1 x 1 to 640 x 1024 are taken", {}},
+      {DeclaredBmp(BmpLayout::Rle8, 5790, 5790), "it declares 5790 x 5790 pixels; 1 x 1 to 640 x 1024 are taken", {}},
+      {DeclaredBmp(BmpLayout::Rgb24, 64, -30), "", {64, 30}},
+      {DeclaredBmp(BmpLayout::Rgb24, 640, -1025, false), "it declares 640 x 1025 pixels; 1 x 1 to 640 x 1024 are taken",
+       {}},
+      {DeclaredBmp(BmpLayout::Rgb24, 0, 10), "not a BMP picture", {}},
+      {DeclaredBmp(BmpLayout::Core24, 60, 40), "", {60, 40}},
+      {DeclaredBmp(BmpLayout::Core24, 5790, 5790, false),
+       "it declares 5790 x 5790 pixels; 1 x 1 to 640 x 1024 are taken", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refusal);
+    quill::test::WriteFile(Game("bmp/Enemy1.bmp"), c.file);
+    BrindleLogic b;
+    b.Create();
+    if (*c.refusal == '\0') {
+      EXPECT_TRUE(b.Errors().empty());
+      EXPECT_EQ(b.Sheet(1).size(), c.size);
+    } else {
+      ASSERT_EQ(b.Errors().size(), 1u);
+      EXPECT_EQ(b.Errors()[0], std::string("cannot read the sheet ../bmp/Enemy1.bmp: ") + c.refusal);
+      EXPECT_TRUE(b.Sheet(1).isNull());
+    }
+  }
+}
+
+// Fourteen sheets of 1080 bytes, each claiming 5790 x 5790 pixels (134 MB
+// once converted), cost next to nothing.
+TEST_F(BrindleTest, SheetBombsAllocateNothing) {
+  for (int i = 1; i <= 14; ++i)
+    quill::test::WriteFile(Game("bmp/Enemy" + std::to_string(i) + ".bmp"),
+                           quill::test::DeclaredBmp(quill::test::BmpLayout::Rle8, 5790, 5790));
+  const std::string problem = quill::test::RunInChild(
+      [] {
+        const size_t before = quill::test::PeakResidentBytes();
+        BrindleLogic b;
+        b.Create();
+        if (quill::test::PeakResidentBytes() - before >= (size_t{32} << 20)) return 2;
+        return b.Errors().size() == 14 && b.Sheet(14).isNull() ? 0 : 1;
+      },
+      60000, size_t{1} << 30);
+  EXPECT_EQ(problem, "");
 }
 
 TEST_F(BrindleTest, CellWidthsOutsideTheSheetShowNoCell) {

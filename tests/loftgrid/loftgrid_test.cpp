@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -16,6 +21,7 @@
 #include "editors/loftgrid/loftgrid_form.h"
 #include "editors/loftgrid/loftgrid_logic.h"
 #include "formats/stage_data.h"
+#include "tests/common/declared_bmp.h"
 #include "tests/common/testutil.h"
 
 namespace fs = std::filesystem;
@@ -201,16 +207,10 @@ TEST_F(LoftgridTest, SpeedBoxTakesEachChangeAtOnce) {
   lg.TypeText(Box::Edit5, "-5");
   EXPECT_EQ(lg.Stage.SpeedAdd[12], 122);
   EXPECT_EQ(lg.Text(Box::Edit5), "-5");
-  // The minus sign first stays as typed, counting as 0, until the digit.
+  // The minus sign first turns the box into 0 at once.
   lg.TypeText(Box::Edit5, "-");
-  EXPECT_EQ(lg.Text(Box::Edit5), "-");
-  EXPECT_EQ(lg.Stage.SpeedAdd[12], 127);
-  lg.TypeText(Box::Edit5, "-5");
-  EXPECT_EQ(lg.Stage.SpeedAdd[12], 122);
-  // Leaving the box with a sign alone in it shows the 0 it counted as.
-  lg.TypeText(Box::Edit5, "-");
-  lg.ExitBox(Box::Edit5);
   EXPECT_EQ(lg.Text(Box::Edit5), "0");
+  EXPECT_EQ(lg.Stage.SpeedAdd[12], 127);
   lg.TypeText(Box::Edit5, "128");
   EXPECT_EQ(lg.Text(Box::Edit5), "0");
   lg.TypeText(Box::Edit5, "-127");
@@ -235,9 +235,9 @@ TEST_F(LoftgridTest, SpeedBoxTakesEachChangeAtOnce) {
   EXPECT_EQ(lg.Stage.SpeedAdd[12], 127);
 }
 
-// Every box that takes a number: a box emptied, or holding a sign alone, is
-// a number being typed; it stays so and counts as 0 until a digit follows.
-TEST_F(LoftgridTest, TheStartOfATypedNumberStaysAsTyped) {
+// Every box that takes a number: emptied, or holding a sign alone, it shows
+// 0 at once; -5 is typed as 5 with the minus sign put in front.
+TEST_F(LoftgridTest, AnEmptyBoxOrASignAloneShowsZeroAtOnce) {
   LoftgridLogic lg;
   lg.SetBarPosition(1, 500);
   lg.MapMouseDown(0, 350, false);  // row 12
@@ -269,26 +269,20 @@ TEST_F(LoftgridTest, TheStartOfATypedNumberStaysAsTyped) {
   };
   for (const auto& b : boxes) {
     SCOPED_TRACE(static_cast<int>(b.box));
-    lg.TypeText(b.box, "7");
     for (const char* start : {"", "-", "+"}) {
+      lg.TypeText(b.box, "7");
       lg.TypeText(b.box, start);
-      EXPECT_EQ(lg.Text(b.box), start);
+      EXPECT_EQ(lg.Text(b.box), "0") << start;
       EXPECT_EQ(stored(b.box), b.zero) << start;
     }
+    lg.TypeText(b.box, "05");  // the digit after the 0
+    EXPECT_EQ(lg.Text(b.box), "5");
     lg.TypeText(b.box, "-5");
     EXPECT_EQ(lg.Text(b.box), b.minusFive);
     EXPECT_EQ(stored(b.box), b.stored);
     lg.TypeText(b.box, "+5");
     EXPECT_EQ(lg.Text(b.box), "5");
   }
-  // A redraw that is not the box's own change shows the number.
-  lg.TypeText(Box::Edit4, "-");
-  lg.TypeText(Box::Edit5, "-");
-  EXPECT_EQ(lg.Text(Box::Edit4), "0");
-  EXPECT_EQ(lg.Text(Box::Edit5), "-");
-  lg.TypeText(Box::Edit2, "");
-  lg.ExitBox(Box::Edit2);
-  EXPECT_EQ(lg.Text(Box::Edit2), "0");
 }
 
 TEST_F(LoftgridTest, NumbersAreCutToTheirFieldWidth) {
@@ -457,71 +451,225 @@ TEST_F(LoftgridTest, OpenTakesTheFirstBytesOfAStageFile) {
   ASSERT_TRUE(lg.Open("long.stg", &error)) << error;
   EXPECT_EQ(quill::EncodeStageData(lg.Stage), bytes);
 
-  // A missing picture: the stage is in, the error is reported, and the
-  // views show the new stage at once, without parts.
-  stage.PartsFileName.Set("parts\\gone.bmp");
-  stage.SpeedAdd[0] = 0;
-  quill::test::WriteFile("nopic.stg", quill::EncodeStageData(stage));
-  ASSERT_NE(Pixel(lg.PaletteImage(), 125, 125), Black);
-  EXPECT_FALSE(lg.Open("nopic.stg", &error));
-  EXPECT_EQ(lg.Stage.PartsFileName.Str(), "parts\\gone.bmp");
-  EXPECT_TRUE(lg.PartsBitmap().isNull());
-  EXPECT_EQ(Pixel(lg.MapImage(), 175, 325), Black);
-  EXPECT_EQ(Pixel(lg.PaletteImage(), 125, 125), Black);
-  EXPECT_EQ(lg.Text(Box::Edit5), "-127");
+  // A missing picture: the stage, the three boxes and an empty picture are
+  // in, the error is reported; counts, bars and views stay as they were
+  // until the next redraw.
+  quill::test::WriteFile("parts/bomb.bmp", quill::test::DeclaredBmp(quill::test::BmpLayout::Rle8, 4000, 4000));
+  for (const char* picture : {"parts\\gone.bmp", "parts\\bomb.bmp"}) {
+    SCOPED_TRACE(picture);
+    ASSERT_TRUE(lg.Open("good.STG", &error)) << error;
+    lg.SetBarPosition(1, 511);
+    lg.SetBarPosition(3, 1);
+    const QImage map = lg.MapImage().copy(), palette = lg.PaletteImage().copy();
+    stage.PartsFileName.Set(picture);
+    stage.GotoLineFrom = 7;
+    stage.GotoLineTo = 5;
+    stage.SpeedAdd[0] = 0;
+    quill::test::WriteFile("nopic.stg", quill::EncodeStageData(stage));
+    EXPECT_FALSE(lg.Open("nopic.stg", &error));
+    EXPECT_NE(error.find(picture), std::string::npos) << error;
+    EXPECT_EQ(quill::EncodeStageData(lg.Stage), quill::EncodeStageData(stage));
+    EXPECT_EQ(lg.Text(Box::Edit1), picture);
+    EXPECT_EQ(lg.Text(Box::Edit2), "7");
+    EXPECT_EQ(lg.Text(Box::Edit8), "5");
+    EXPECT_TRUE(lg.PartsBitmap().isNull());
+    EXPECT_EQ(lg.PartsColumns, 5);
+    EXPECT_EQ(lg.PartsRows, 6);
+    EXPECT_EQ(lg.Bar(1).Position, 511);
+    EXPECT_EQ(lg.Bar(3).Position, 1);
+    EXPECT_EQ(lg.Bar(3).Max, 1);
+    EXPECT_EQ(lg.MapImage(), map);
+    EXPECT_EQ(lg.PaletteImage(), palette);
+    EXPECT_EQ(lg.Text(Box::Edit5), "0");
+    // The next redraw shows the stage just read, without parts.
+    lg.SetBarPosition(1, 512);
+    EXPECT_EQ(Pixel(lg.MapImage(), 175, 325), Black);
+    EXPECT_EQ(lg.Text(Box::Edit5), "-127");
+  }
 }
 
-// The file dialog gives absolute paths; inside the working folder the stage
-// keeps the game's relative spelling, so it still works elsewhere.
-TEST_F(LoftgridTest, PartsDataStoresPicturesInTheWorkingFolderRelative) {
+// The stage keeps the path the file dialog gives, whole, wherever the
+// picture lies.
+TEST_F(LoftgridTest, PartsDataStoresTheChosenPathWhole) {
   LoftgridLogic lg;
   quill::test::WriteBmp("bmp/Parts1.bmp", 250, 100, [](int x, int y) { return CellRgb(x / 50, y / 50); });
-  std::string error;
-  for (const std::string& chosen : {dir_.Path() + "/bmp/Parts1.bmp", dir_.Path() + "/bmp/../bmp/./Parts1.bmp"}) {
-    ASSERT_TRUE(lg.PartsDataChosen(chosen, &error)) << error;
-    EXPECT_EQ(lg.Stage.PartsFileName.Str(), "bmp\\Parts1.bmp") << chosen;
-    EXPECT_EQ(lg.Text(Box::Edit1), "bmp\\Parts1.bmp");
-    EXPECT_EQ(lg.PartsColumns, 5);
-  }
-  // Outside the working folder the chosen path stays whole.
   quill::test::TempDir other;
   quill::test::WriteBmp("far.bmp", 100, 100, [](int, int) { return 0x808080u; });
-  const std::string far = other.Path() + "/far.bmp";
   fs::current_path(dir_.Path());
-  ASSERT_TRUE(lg.PartsDataChosen(far, &error)) << error;
-  EXPECT_EQ(lg.Stage.PartsFileName.Str(), far);
-  EXPECT_EQ(lg.PartsColumns, 2);
-  EXPECT_EQ(quill::loftgrid::PartsPathFor("bmp/x.bmp"), "bmp/x.bmp");  // typed names stay as they are
+  std::string error;
+  const struct {
+    std::string chosen;
+    int columns;
+  } cases[] = {{dir_.Path() + "/bmp/Parts1.bmp", 5}, {dir_.Path() + "/bmp/../bmp/./Parts1.bmp", 5},
+               {other.Path() + "/far.bmp", 2}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(lg.PartsDataChosen(c.chosen, &error)) << error;
+    EXPECT_EQ(lg.Stage.PartsFileName.Str(), c.chosen);
+    EXPECT_EQ(lg.Text(Box::Edit1), c.chosen);
+    EXPECT_EQ(lg.PartsColumns, c.columns);
+  }
+  // Of a longer path the first 255 characters are kept.
+  const std::string deep = dir_.Path() + "/" + std::string(300, 'd') + ".bmp";
+  EXPECT_FALSE(lg.PartsDataChosen(deep, &error));
+  EXPECT_EQ(lg.Stage.PartsFileName.Str(), deep.substr(0, 255));
+  EXPECT_EQ(lg.Text(Box::Edit1), deep.substr(0, 255));
 }
 
-// The window, offscreen: keys typed into the speed box, New, SAVE's dialog.
-TEST_F(LoftgridTest, TheFormKeepsWhatIsTypedAndAgreesWithTheStage) {
+void Trigger(quill::loftgrid::LoftgridForm& form, const QString& command) {
+  for (QAction* action : form.findChildren<QAction*>())
+    if (action->text() == command) action->trigger();
+}
+
+// Runs a command that waits in modal windows, answering them from a timer:
+// a file dialog gets the name and is accepted; any message box is counted
+// and answered Yes. Whatever is still open after five seconds is closed.
+int QuestionsWhile(const std::function<void()>& command, const QString& name) {
+  int questions = 0, ticks = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!modal) return;
+    if (++ticks > 500) {
+      modal->reject();
+    } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      ++questions;
+      if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
+        yes->click();
+      } else {
+        box->reject();
+      }
+    } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+      dialog->selectFile(name);
+      // Queued: a question it asks waits in a loop of its own, which this
+      // timer must be free to answer.
+      QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    }
+  });
+  timer.start(10);
+  command();
+  return questions;
+}
+
+// The window, offscreen: keys typed into the speed box, then New.
+TEST_F(LoftgridTest, TheFormTurnsASignTypedFirstIntoZero) {
   quill::loftgrid::LoftgridForm form;
   auto* speed = form.findChild<QLineEdit*>("Edit5");
   ASSERT_NE(speed, nullptr);
   speed->selectAll();
-  const auto type = [speed](char c) {
-    QKeyEvent press(QEvent::KeyPress, c, Qt::NoModifier, QString(QChar(c)));
+  const auto type = [speed](int key, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QCoreApplication::sendEvent(speed, &press);
   };
-  type('-');
-  EXPECT_EQ(speed->text(), "-");
-  EXPECT_EQ(speed->cursorPosition(), 1);
+  type('-', "-");
+  EXPECT_EQ(speed->text(), "0");
   EXPECT_EQ(form.Logic().Stage.SpeedAdd[0], 127);
-  type('5');
+  type('5', "5");
+  EXPECT_EQ(speed->text(), "5");
+  EXPECT_EQ(form.Logic().Stage.SpeedAdd[0], 132);
+  // -5: the minus sign goes in front of the digit.
+  type(Qt::Key_Home, QString());
+  type('-', "-");
   EXPECT_EQ(speed->text(), "-5");
   EXPECT_EQ(form.Logic().Stage.SpeedAdd[0], 122);
+  speed->selectAll();
+  type(Qt::Key_Backspace, QString());
+  EXPECT_EQ(speed->text(), "0");
+  EXPECT_EQ(form.Logic().Stage.SpeedAdd[0], 127);
 
   quill::test::WriteBmp("tiles.bmp", 100, 100, [](int, int) { return 0x808080u; });
   std::string error;
   ASSERT_TRUE(form.Logic().PartsDataChosen("tiles.bmp", &error)) << error;
-  for (QAction* action : form.findChildren<QAction*>())
-    if (action->text() == "New") action->trigger();
+  Trigger(form, "New");
   EXPECT_EQ(form.findChild<QLineEdit*>("Edit1")->text(), "None");
   EXPECT_EQ(form.Logic().Stage.PartsFileName.Str(), "None");
+}
 
-  EXPECT_EQ(form.SaveDialog1().acceptMode(), QFileDialog::AcceptSave);
-  EXPECT_EQ(form.SaveDialog1().defaultSuffix(), "stg");
+// The form's file dialogs: PartsData keeps the chosen path whole; SAVE
+// writes exactly the name given and replaces a file without a question.
+TEST_F(LoftgridTest, TheFormKeepsChosenNamesAsTheyAre) {
+  quill::loftgrid::LoftgridForm form;
+  quill::test::WriteBmp("bmp/Parts1.bmp", 250, 100, [](int x, int y) { return CellRgb(x / 50, y / 50); });
+  const QString chosen = QString::fromStdString(dir_.Path() + "/bmp/Parts1.bmp");
+  QPushButton* partsData = nullptr;
+  for (QPushButton* button : form.findChildren<QPushButton*>())
+    if (button->text() == "PartsData") partsData = button;
+  ASSERT_NE(partsData, nullptr);
+  EXPECT_EQ(QuestionsWhile([partsData] { partsData->click(); }, chosen), 0);
+  EXPECT_EQ(form.findChild<QLineEdit*>("Edit1")->text(), chosen);
+  EXPECT_EQ(form.Logic().Stage.PartsFileName.Str(), chosen.toStdString());
+  EXPECT_EQ(form.Logic().PartsColumns, 5);
+
+  quill::test::WriteFile("stage1", {1, 2, 3});
+  EXPECT_EQ(QuestionsWhile([&form] { Trigger(form, "SAVE"); }, "stage1"), 0);
+  EXPECT_FALSE(fs::exists("stage1.stg"));
+  EXPECT_EQ(quill::test::ReadFile("stage1"), quill::EncodeStageData(form.Logic().Stage));
+  EXPECT_EQ(form.SaveDialog1().defaultSuffix(), "");
+}
+
+// OPEN of a stage whose picture is missing: the boxes show the new stage,
+// the views what they showed before.
+TEST_F(LoftgridTest, TheFormKeepsItsViewsWhenOpenFindsNoPicture) {
+  quill::test::WriteBmp("parts/tiles.bmp", 250, 300, [](int x, int y) { return CellRgb(x / 50, y / 50); });
+  quill::TStageData stage;
+  stage.PartsFileName.Set("parts\\tiles.bmp");
+  stage.SpeedAdd.fill(127);
+  stage.Part(2, 0) = 12;
+  quill::test::WriteFile("good.stg", quill::EncodeStageData(stage));
+  stage.PartsFileName.Set("parts\\gone.bmp");
+  stage.GotoLineFrom = 40;
+  quill::test::WriteFile("gone.stg", quill::EncodeStageData(stage));
+
+  quill::loftgrid::LoftgridForm form;
+  ASSERT_TRUE(form.OpenFile("good.stg", true));
+  const QImage before = form.grab().toImage();
+  EXPECT_FALSE(form.OpenFile("gone.stg", true));
+  const QImage after = form.grab().toImage();
+  EXPECT_EQ(form.findChild<QLineEdit*>("Edit1")->text(), "parts\\gone.bmp");
+  EXPECT_EQ(form.findChild<QLineEdit*>("Edit2")->text(), "40");
+  const int top = before.height() - 488;  // below the menu bar
+  for (const QRect& view : {QRect(0, top, 300, 400), QRect(408, top + 80, 250, 250)})
+    EXPECT_EQ(after.copy(view), before.copy(view));
+  EXPECT_EQ(Pixel(after, 125, top + 375), CellColour(2, 2));
+}
+
+// A parts picture is taken up to the game's own limits, checked from its
+// header: a kilobyte claiming 4000 x 4000 pixels costs nothing.
+TEST_F(LoftgridTest, PartsPicturesBeyondTheGameLimitsAreRefused) {
+  using quill::test::BmpLayout;
+  using quill::test::DeclaredBmp;
+  const char* limits = " pixels; 1 x 1 to 16384 x 16384, 4194304 pixels in all, are taken.";
+  const struct {
+    int width, height;
+    int columns;  // of a picture that loads
+  } cases[] = {{16384, 256, 72}, {256, 16384, 5}, {16385, 1, 0}, {1, 16385, 0}, {2049, 2048, 0}, {4000, 4000, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    quill::test::WriteFile("big.bmp", DeclaredBmp(BmpLayout::Rle8, c.width, c.height));
+    LoftgridLogic lg;
+    std::string error;
+    const bool loaded = lg.PartsDataChosen("big.bmp", &error);
+    EXPECT_EQ(loaded, c.columns != 0);
+    if (loaded) {
+      EXPECT_EQ(lg.PartsBitmap().size(), QSize(c.width, c.height));
+      EXPECT_EQ(lg.PartsColumns, c.columns);
+    } else {
+      EXPECT_EQ(error, "Cannot read the parts picture \"big.bmp\": it declares " + std::to_string(c.width) + " x " +
+                           std::to_string(c.height) + limits);
+      EXPECT_TRUE(lg.PartsBitmap().isNull());
+      EXPECT_EQ(lg.PartsColumns, 1);
+    }
+  }
+  const std::string problem = quill::test::RunInChild(
+      [] {
+        const size_t before = quill::test::PeakResidentBytes();
+        LoftgridLogic lg;
+        std::string error;
+        const bool loaded = lg.PartsDataChosen("big.bmp", &error);
+        if (quill::test::PeakResidentBytes() - before >= (size_t{16} << 20)) return 2;
+        return loaded ? 1 : 0;
+      },
+      60000);
+  EXPECT_EQ(problem, "");
 }
 
 TEST_F(LoftgridTest, PictureWithoutColumnsDrawsNoParts) {
