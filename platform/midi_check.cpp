@@ -2,17 +2,11 @@
 
 #include <cstdio>
 
+#include "platform/bytes.h"
+
 namespace quill {
 
 namespace {
-
-uint32_t Be32(const uint8_t* p) {
-  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
-}
-uint32_t Le32(const uint8_t* p) {
-  return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
-}
-bool Tag(const uint8_t* p, const char* t) { return p[0] == t[0] && p[1] == t[1] && p[2] == t[2] && p[3] == t[3]; }
 
 // A variable-length quantity: at most four bytes, all inside [pos, end).
 bool ReadVlq(const uint8_t* d, size_t& pos, size_t end, uint32_t& value) {

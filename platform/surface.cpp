@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/bytes.h"
 #include "platform/files.h"
 
 namespace quill {
@@ -114,8 +115,6 @@ namespace {
 constexpr int64_t kMaxBmpSide = 16384;
 constexpr int64_t kMaxBmpPixels = int64_t{1} << 22;
 
-uint32_t Le16(const uint8_t* p) { return uint32_t{p[0]} | (uint32_t{p[1]} << 8); }
-uint32_t Le32(const uint8_t* p) { return Le16(p) | (Le16(p + 2) << 16); }
 
 }  // namespace
 

@@ -5,16 +5,12 @@
 #include <cstring>
 
 #include "formats/file_io.h"
+#include "platform/bytes.h"
 
 namespace quill {
 
 namespace {
 
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t Le32(const uint8_t* p) {
-  return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
-}
-bool Tag(const uint8_t* p, const char* t) { return std::memcmp(p, t, 4) == 0; }
 
 constexpr uint16_t kFormatPcm = 1, kFormatExtensible = 0xFFFE;
 // KSDATAFORMAT_SUBTYPE_PCM as stored: 00000001-0000-0010-8000-00AA00389B71.
